@@ -1,0 +1,19 @@
+// The platform the component is written against.
+//
+// On Windows these are the system's own headers. Elsewhere they are the
+// component's own small layer under component/platform/linux, which defines
+// the same names with the same memory layouts and 32-bit integer widths.
+#pragma once
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <oleauto.h>
+#else
+#include "linux/ansi.h"
+#include "linux/bstr.h"
+#include "linux/guid.h"
+#include "linux/safearray.h"
+#include "linux/unknown.h"
+#include "linux/variant.h"
+#include "linux/win_types.h"
+#endif

@@ -1,0 +1,42 @@
+#include "ansi_text.h"
+
+#include <limits>
+#include <new>
+
+namespace corvanta {
+
+namespace {
+
+int ConvertedLength(TextView text, char* out, int capacity) {
+  return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, capacity, nullptr,
+                             nullptr);
+}
+
+}  // namespace
+
+AnsiText::AnsiText(TextView text) {
+  if (text.empty()) {
+    return;
+  }
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    Raise(ErrorNumber::OutOfMemory);
+  }
+  const int needed = ConvertedLength(text, nullptr, 0);
+  if (needed <= 0) {
+    Raise(ErrorNumber::InvalidProcedureCall);
+  }
+  char* target = reinterpret_cast<char*>(inline_);
+  if (needed > kInlineBytes) {
+    heap_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(needed)]);
+    if (!heap_) {
+      Raise(ErrorNumber::OutOfMemory);
+    }
+    target = reinterpret_cast<char*>(heap_.get());
+  }
+  length_ = ConvertedLength(text, target, needed);
+  if (length_ != needed) {
+    Raise(ErrorNumber::InvalidProcedureCall);
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,89 @@
+// Integer to decimal text and byte to hexadecimal text, into short texts
+// of fixed capacity that need no allocation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "component/platform/platform.h"
+
+namespace corvanta {
+
+using TextView = std::basic_string_view<OLECHAR>;
+
+// Up to N characters of text.
+template <std::size_t N>
+class ShortText {
+ public:
+  void Append(OLECHAR c) { chars_[length_++] = c; }
+
+  template <std::size_t M>
+  void Append(const ShortText<M>& other) {
+    for (const OLECHAR c : other.View()) {
+      Append(c);
+    }
+  }
+
+  TextView View() const { return {chars_, length_}; }
+  std::size_t Length() const { return length_; }
+  const OLECHAR* Data() const { return chars_; }
+
+  // The text as ASCII, for callers that print it.
+  std::string_view Ascii(char (&buffer)[N + 1]) const {
+    for (std::size_t i = 0; i < length_; ++i) {
+      buffer[i] = static_cast<char>(chars_[i]);
+    }
+    buffer[length_] = '\0';
+    return {buffer, length_};
+  }
+
+  friend bool operator==(const ShortText& text, std::string_view ascii) {
+    if (text.length_ != ascii.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < text.length_; ++i) {
+      if (text.chars_[i] != static_cast<OLECHAR>(static_cast<unsigned char>(ascii[i]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  OLECHAR chars_[N] = {};
+  std::size_t length_ = 0;
+};
+
+// Digits with no leading zero and "-" before a negative value: 1 to 11 characters.
+inline ShortText<11> IntegerToText(std::int32_t value) {
+  char digits[10];
+  std::size_t count = 0;
+  // Work on the magnitude as unsigned so that -2147483648 needs no special case.
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  ShortText<11> text;
+  if (value < 0) {
+    text.Append(u'-');
+  }
+  while (count > 0) {
+    text.Append(static_cast<OLECHAR>(digits[--count]));
+  }
+  return text;
+}
+
+// Uppercase digits with no leading zero: one digit below 16, two otherwise.
+inline ShortText<2> ByteToHex(std::uint8_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  ShortText<2> text;
+  if (value >= 16) {
+    text.Append(static_cast<OLECHAR>(kDigits[value >> 4]));
+  }
+  text.Append(static_cast<OLECHAR>(kDigits[value & 0xF]));
+  return text;
+}
+
+}  // namespace corvanta

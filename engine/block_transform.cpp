@@ -1,0 +1,45 @@
+// MD5Transform runs one 64-byte block into the registers; DecodeBlock turns
+// bytes into words, lowest byte first.
+#include "component/runtime/checked_arithmetic.h"
+#include "engine/digest_object.h"
+#include "engine/round_steps.h"
+
+namespace corvanta {
+
+void DigestObject::DecodeBlock(const std::int16_t& Length, LocalArray<Word, 17>& Words, const ByteArray& Bytes) {
+  const std::int16_t last = NarrowToInteger(Length - 1);
+  if (last < 0) {
+    return;
+  }
+  std::int16_t j = 0;
+  for (std::int32_t i = 0; i <= last; i = NarrowToInteger(i + 4)) {
+    const double b0 = Bytes.At(i);
+    const double b1 = Bytes.At(NarrowToInteger(i + 1));
+    const double b2 = Bytes.At(NarrowToInteger(i + 2));
+    const double b3 = Bytes.At(NarrowToInteger(i + 3));
+    Words.At(j) = ToSignedWord(b0 + 256.0 * b1 + 65536.0 * b2 + 16777216.0 * b3);
+    j = NarrowToInteger(j + 1);
+  }
+}
+
+void DigestObject::MD5Transform(const ByteArray& Block) {
+  // Decoding reads the indices 0 to 63 before any step runs, so a block
+  // that lacks one fails here with the registers untouched.
+  if (Block.AvailableFrom(0) < 64) {
+    Raise(ErrorNumber::SubscriptOutOfRange);
+  }
+  TransformBlocks(Block.Address(0), 1);
+}
+
+void DigestObject::TransformBlocks(const std::uint8_t* blocks, std::size_t count) {
+  std::uint32_t state[4];
+  for (int i = 0; i < 4; ++i) {
+    state[i] = static_cast<std::uint32_t>(Registers[i]);
+  }
+  rounds::CompressBlocks(state, blocks, count);
+  for (int i = 0; i < 4; ++i) {
+    Registers[i] = static_cast<Word>(state[i]);
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,107 @@
+// The context members: MD5Init, MD5Update and MD5Final.
+//
+// MD5Update counts positions in 16-bit integers, which is what bounds one
+// call to 32,767 bytes. Bytes are copied and transformed in bulk, but every
+// call stops at exactly the byte, with exactly the error, and with exactly
+// the fields that the byte-by-byte loop would leave behind.
+#include <algorithm>
+#include <cstring>
+
+#include "component/runtime/checked_arithmetic.h"
+#include "engine/digest_object.h"
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::int32_t kBlockBytes = 64;
+constexpr std::int32_t kLargestPosition = INT16_MAX;
+
+}  // namespace
+
+void DigestObject::MD5Init() {
+  TotalBytes = 0;
+  Registers[0] = ToSignedWord(1732584193.0);
+  Registers[1] = ToSignedWord(4023233417.0);
+  Registers[2] = ToSignedWord(2562383102.0);
+  Registers[3] = ToSignedWord(271733878.0);
+}
+
+// Byte by byte, for counter ii = 0 to count - 1: the position first + ii is
+// formed in 16 bits (error 6 past 32,767), checked against the source array
+// (error 9), then index + ii is checked against 0 to 63 (error 9), and only
+// then is the byte copied. The bytes before a failure stay copied.
+void DigestObject::CopyToBlock(const ByteArray& source, std::int32_t first, std::int32_t index, std::int32_t count) {
+  const std::int64_t fitsInPosition = std::int64_t{kLargestPosition} + 1 - first;
+  const std::int64_t inSource = source.AvailableFrom(first);
+  const std::int64_t inBlock = index < 0 ? 0 : kBlockBytes - index;
+  const std::int64_t copied = std::min({std::int64_t{count}, fitsInPosition, inSource, inBlock});
+  if (copied > 0) {
+    std::memcpy(BlockBuffer.data() + index, source.Address(first), static_cast<std::size_t>(copied));
+  }
+  if (copied < count) {
+    Raise(copied == fitsInPosition ? ErrorNumber::Overflow : ErrorNumber::SubscriptOutOfRange);
+  }
+}
+
+void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& InputBuffer) {
+  std::int32_t index = TotalBytes % kBlockBytes;
+  const std::int32_t partLen = kBlockBytes - index;
+  TotalBytes = CheckedAdd(TotalBytes, InputLen);
+
+  std::int32_t k = 0;
+  if (InputLen >= partLen) {
+    CopyToBlock(InputBuffer, 0, index, partLen);
+    MD5Transform(ByteArray(BlockBuffer.data(), 0, kBlockBytes));
+
+    k = partLen;
+    const std::int16_t bound = NarrowToInteger(CheckedSub(InputLen, kBlockBytes));
+    while (k <= bound) {
+      // The blocks from k on that are taken without any error, the step to
+      // the next block included, go through the compression straight from
+      // the caller's array; the last of them stays in BlockBuffer.
+      const std::int64_t lastReadable = std::min<std::int64_t>(kLargestPosition, k + InputBuffer.AvailableFrom(k) - 1);
+      const std::int64_t lastStart = std::min<std::int64_t>({bound, lastReadable - (kBlockBytes - 1),
+                                                              kLargestPosition - kBlockBytes});
+      if (lastStart >= k) {
+        const auto blocks = static_cast<std::size_t>((lastStart - k) / kBlockBytes + 1);
+        TransformBlocks(InputBuffer.Address(k), blocks);
+        k += static_cast<std::int32_t>(blocks) * kBlockBytes;
+        std::memcpy(BlockBuffer.data(), InputBuffer.Address(k - kBlockBytes), kBlockBytes);
+        continue;
+      }
+      // This block fails part way, or the step after it overflows.
+      CopyToBlock(InputBuffer, k, 0, kBlockBytes);
+      MD5Transform(ByteArray(BlockBuffer.data(), 0, kBlockBytes));
+      k = NarrowToInteger(k + kBlockBytes);
+    }
+    index = 0;
+  }
+
+  const std::int16_t last = NarrowToInteger(CheckedSub(CheckedSub(InputLen, k), 1));
+  if (last >= 0) {
+    CopyToBlock(InputBuffer, k, index, last + 1);
+  }
+}
+
+void DigestObject::MD5Final() {
+  LocalArray<std::uint8_t, 73> paddingBlock;
+  paddingBlock.At(0) = 0x80;
+
+  const std::int32_t bitCount = CheckedMul(TotalBytes, 8);
+  const std::int32_t index = TotalBytes % kBlockBytes;
+  const std::int32_t padLen = index < 56 ? 56 - index : 120 - index;
+  MD5Update(padLen, paddingBlock.View());
+
+  const Word length = ToSignedWord(static_cast<double>(bitCount));
+  paddingBlock.At(0) = static_cast<std::uint8_t>(length & 255);
+  paddingBlock.At(1) = static_cast<std::uint8_t>((length / 256) & 255);
+  paddingBlock.At(2) = static_cast<std::uint8_t>((length / 65536) & 255);
+  paddingBlock.At(3) = static_cast<std::uint8_t>((length / 16777216) & 255);
+  for (int i = 4; i < 8; ++i) {
+    paddingBlock.At(i) = 0;
+  }
+  MD5Update(8, paddingBlock.View());
+}
+
+}  // namespace corvanta

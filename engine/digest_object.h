@@ -1,0 +1,80 @@
+// The digest object: the whole state of one MD5 computation and every
+// member of the class that works on it.
+//
+// The class of the component is called MD5 and has a member called MD5;
+// C++ cannot name a member like its class, so the class is DigestObject
+// here and every member keeps its own name. The component shell presents
+// it to clients as the class MD5 behind the interface _MD5.
+//
+// Where each member lives:
+//   read-outs (RegisterA-D, WordToHex, GetValues)  engine/readouts.cpp
+//   word arithmetic (AddWords, AddWords4,
+//     ToSignedWord, LongLeftRotate)                engine/word_arithmetic.cpp
+//   MD5Transform, DecodeBlock                      engine/block_transform.cpp
+//   FF, GG, HH, II (the round steps)               engine/round_steps.h
+//   MD5Init, MD5Update, MD5Final                   engine/context.cpp
+//   MD5, StringToAnsiBytes                         operations/string_digest.cpp
+//   Md5_File                                       operations/file_digest.cpp
+//
+// Failures are RuntimeError exceptions carrying error 6 or 9. A member that
+// fails leaves the fields as they stood at that point.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "component/runtime/ansi_text.h"
+#include "component/runtime/checked_array.h"
+#include "component/runtime/number_text.h"
+
+namespace corvanta {
+
+// An unsigned 32-bit quantity held in a signed 32-bit integer.
+using Word = std::int32_t;
+
+using RegisterText = ShortText<11>;
+using WordHexText = ShortText<8>;
+using DigestText = ShortText<16>;
+
+class DigestObject {
+ public:
+  // --- Fields, all zero in a new object. ---
+  std::array<Word, 4> Registers{};  // A, B, C, D
+  std::int32_t TotalBytes = 0;
+  std::array<std::uint8_t, 64> BlockBuffer{};
+
+  // --- Members of _MD5, in interface order. ---
+  RegisterText RegisterA() const;
+  RegisterText RegisterB() const;
+  RegisterText RegisterC() const;
+  RegisterText RegisterD() const;
+  DigestText MD5(TextView SourceString);
+  // Never fails: the empty text when no digest could be made.
+  ShortText<16> Md5_File(TextView InFile);
+  DigestText GetValues() const;
+  void MD5Init();
+  void MD5Final();
+  void MD5Update(const std::int32_t& InputLen, const ByteArray& InputBuffer);
+  static Word LongLeftRotate(Word& value, std::int32_t& Bits);
+
+  // --- Private operations of the class. ---
+  static AnsiText StringToAnsiBytes(TextView InputString);
+  static WordHexText WordToHex(const Word& word);
+  void MD5Transform(const ByteArray& Block);
+  static void DecodeBlock(const std::int16_t& Length, LocalArray<Word, 17>& Words, const ByteArray& Bytes);
+  static Word AddWords(const Word& a, const Word& b);
+  static Word AddWords4(const Word& a, const Word& b, const Word& c, const Word& d);
+  static Word ToSignedWord(const double& v);
+
+ private:
+  // Runs `count` consecutive 64-byte blocks into the registers; the bulk
+  // form of MD5Transform for bytes already known to be there.
+  void TransformBlocks(const std::uint8_t* blocks, std::size_t count);
+
+  // Copies `count` bytes of `source`, from position `first` on, into
+  // BlockBuffer from `index` on, with the checks of the byte loop.
+  void CopyToBlock(const ByteArray& source, std::int32_t first, std::int32_t index, std::int32_t count);
+};
+
+}  // namespace corvanta

@@ -1,0 +1,44 @@
+// Addition modulo 2^32 and left rotation of words. The results are those of
+// adding by 16-bit halves and rotating one bit per pass; native unsigned
+// arithmetic gives them directly and can never overflow.
+#include <cstdint>
+
+#include "component/runtime/double_to_long.h"
+#include "engine/digest_object.h"
+
+namespace corvanta {
+
+namespace {
+
+std::uint32_t Bits32(Word word) { return static_cast<std::uint32_t>(word); }
+
+}  // namespace
+
+Word DigestObject::AddWords(const Word& a, const Word& b) { return static_cast<Word>(Bits32(a) + Bits32(b)); }
+
+Word DigestObject::AddWords4(const Word& a, const Word& b, const Word& c, const Word& d) {
+  return static_cast<Word>(Bits32(a) + Bits32(b) + Bits32(c) + Bits32(d));
+}
+
+Word DigestObject::ToSignedWord(const double& v) {
+  // Written so that a value that is not a number fails the test too.
+  if (!(v >= 0.0 && v < 4294967296.0)) {
+    Raise(ErrorNumber::Overflow);
+  }
+  return DoubleToLong(v > 2147483647.0 ? v - 4294967296.0 : v);
+}
+
+Word DigestObject::LongLeftRotate(Word& value, std::int32_t& Bits) {
+  // The remainder of truncating division keeps the sign of Bits, and it is
+  // written back before anything else happens.
+  const std::int32_t count = Bits % 32;
+  Bits = count;
+  if (count <= 0) {
+    return value;
+  }
+  const std::uint32_t pattern = Bits32(value);
+  value = static_cast<Word>((pattern << count) | (pattern >> (32 - count)));
+  return value;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# The whole native test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+source "$(dirname "$0")/../lib.sh"
+run_preset sanitize

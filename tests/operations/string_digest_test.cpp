@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/engine_support.h"
+
+namespace corvanta {
+namespace {
+
+using testing::Ascii;
+using testing::ErrorOf;
+using testing::RegisterTexts;
+using testing::Text;
+using Strings = std::vector<std::string>;
+using Utf16 = std::basic_string<OLECHAR>;
+
+Utf16 Letters(std::size_t count) { return Utf16(count, u'a'); }
+
+TEST(StringDigest, KnownTexts) {
+  const struct {
+    Utf16 text;
+    const char* digest;
+  } cases[] = {
+      {Text(""), "E9800998D41D8CD9"},
+      {Text("a"), "31C399E20CC175B9"},
+      {Text("abc"), "D6963F7D90015098"},
+      {Text("message digest"), "525A2F31F96B697D"},
+      {Text("abcdefghijklmnopqrstuvwxyz"), "7DFB496CC3FCD3D7"},
+      {Letters(55), "35855295EF1772B6"},
+      {Letters(56), "4C6C19703B0C8AC7"},
+      {Letters(57), "4EBD21B6652B906D"},
+      {Letters(63), "550606BEB06521F3"},
+      {Letters(64), "5A4A0363014842D4"},
+      {Letters(65), "CB859ADAC743A45E"},
+      {Letters(119), "E75F6DAB8A7BD073"},
+      {Letters(120), "C75FF5055F61C0CC"},
+      {Letters(121), "B14CA038F6ACFCA2"},
+      {Letters(127), "A287641F020406E1"},
+      {Letters(128), "93D02180E510683B"},
+      {Letters(32767), "0E26DBCFF92977CA"},
+  };
+  DigestObject object;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.text.size() << " characters";
+  }
+}
+
+TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
+  DigestObject object;
+  object.MD5(Text("abc"));
+  EXPECT_EQ(RegisterTexts(object), (Strings{"-1739587184", "-1336946116", "2101319382", "1920983336"}));
+  object.MD5(TextView());
+  EXPECT_EQ(RegisterTexts(object), (Strings{"-645128748", "78774415", "-1744207639", "2118318316"}));
+  EXPECT_EQ(object.TotalBytes, 64);
+}
+
+TEST(StringDigest, DiscardsADigestUnderWayAndRepeats) {
+  const std::vector<std::uint8_t> junk(100, 7);
+  DigestObject object;
+  const auto first = Ascii(object.MD5(Text("message digest")));
+  object.MD5Init();
+  object.MD5Update(100, testing::View(junk));
+  EXPECT_EQ(Ascii(object.MD5(Text("message digest"))), first);
+  object.TotalBytes = -5;
+  EXPECT_EQ(Ascii(object.MD5(Text("message digest"))), first);
+}
+
+TEST(StringDigest, MoreThan32767ConvertedBytesFailWithError6BeforeFinal) {
+  DigestObject object;
+  EXPECT_EQ(ErrorOf([&] { object.MD5(Letters(32768)); }), 6);
+  // MD5Final never ran: the count is that of the text, not a multiple of 64 plus padding.
+  EXPECT_EQ(object.TotalBytes, 32768);
+  EXPECT_EQ(ErrorOf([&] { object.MD5(Letters(100000)); }), 6);
+  EXPECT_EQ(object.TotalBytes, 100000);
+  // The next call starts afresh.
+  EXPECT_EQ(Ascii(object.MD5(Text("abc"))), "D6963F7D90015098");
+}
+
+TEST(StringDigest, ConvertsToWindows1252) {
+  const struct {
+    const char* what;
+    Utf16 text;
+    const char* digest;
+  } cases[] = {
+      // "café €" is the bytes 63 61 66 E9 20 80.
+      {"characters above 0x7F", u"caf\u00E9 \u20AC", "5075EC9B22601339"},
+      {"a character outside the code page", u"\u4E2D", "2671125AD1457B72"},
+      {"a surrogate pair is one character", u"a\U0001F600b", "9D896EA20166D849"},
+      {"a lone surrogate", Utf16{u'a', static_cast<OLECHAR>(0xD800), u'b'}, "9D896EA20166D849"},
+      {"an embedded NUL", Utf16(u"a\0b", 3), "3F6B764770350F60"},
+      {"controls that keep their bytes", u"\u009D\u0081", "15B98EA7D1EF8F95"},
+  };
+  DigestObject object;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.what;
+  }
+}
+
+TEST(StringDigest, StringToAnsiBytesGivesOneElementPerByteFromIndex0) {
+  const AnsiText bytes = DigestObject::StringToAnsiBytes(u"\u00E9x\u4E2D");
+  ASSERT_EQ(bytes.Length(), 3);
+  const ByteArray array = bytes.Bytes();
+  EXPECT_EQ(array.LowerBound(), 0);
+  EXPECT_EQ(array.At(0), 0xE9);
+  EXPECT_EQ(array.At(1), 'x');
+  EXPECT_EQ(array.At(2), '?');
+  EXPECT_EQ(ErrorOf([&] { array.At(3); }), 9);
+  EXPECT_EQ(DigestObject::StringToAnsiBytes(TextView()).Length(), 0);
+  EXPECT_EQ(DigestObject::StringToAnsiBytes(Letters(5000)).Length(), 5000);
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,105 @@
+// The platform layer's memory layouts and functions as the component uses
+// them. On Windows these run against the system's own implementation.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "component/platform/platform.h"
+
+namespace {
+
+TEST(Platform, IntegerWidthsAreThoseOfThePlatform) {
+  static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4 && sizeof(HRESULT) == 4);
+  static_assert(sizeof(OLECHAR) == 2);
+  static_assert(sizeof(GUID) == 16);
+  static_assert(offsetof(SAFEARRAY, cDims) == 0 && offsetof(SAFEARRAY, fFeatures) == 2 &&
+                offsetof(SAFEARRAY, cbElements) == 4 && offsetof(SAFEARRAY, cLocks) == 8 &&
+                sizeof(SAFEARRAYBOUND) == 8);
+  // The data pointer follows the lock count at its natural alignment.
+  constexpr std::size_t kDataOffset = sizeof(void*) == 8 ? 16 : 12;
+  static_assert(offsetof(SAFEARRAY, pvData) == kDataOffset);
+  static_assert(offsetof(SAFEARRAY, rgsabound) == kDataOffset + sizeof(void*));
+  static_assert(sizeof(VARIANT) == 8 + 2 * sizeof(void*));
+}
+
+TEST(Platform, BstrHasAByteLengthPrefixAndATerminator) {
+  const OLECHAR source[] = {u'a', 0, u'c'};
+  BSTR text = SysAllocStringLen(source, 3);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(SysStringLen(text), 3u);
+  EXPECT_EQ(SysStringByteLen(text), 6u);
+  std::uint32_t prefix = 0;
+  std::memcpy(&prefix, reinterpret_cast<const char*>(text) - 4, 4);
+  EXPECT_EQ(prefix, 6u);
+  EXPECT_EQ(text[1], 0);
+  EXPECT_EQ(text[3], 0);
+  SysFreeString(text);
+
+  BSTR blank = SysAllocStringLen(nullptr, 2);
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(SysStringLen(blank), 2u);
+  SysFreeString(blank);
+
+  const OLECHAR hello[] = {u'h', u'i', 0};
+  BSTR copy = SysAllocString(hello);
+  EXPECT_EQ(SysStringLen(copy), 2u);
+  SysFreeString(copy);
+  EXPECT_EQ(SysStringLen(nullptr), 0u);
+  EXPECT_EQ(SysAllocString(nullptr), nullptr);
+  SysFreeString(nullptr);
+}
+
+TEST(Platform, SafeArrayVectorKeepsItsBoundsAndData) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 1, 3);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(SafeArrayGetDim(array), 1u);
+  EXPECT_EQ(array->cbElements, 1u);
+  EXPECT_EQ(array->rgsabound[0].cElements, 3u);
+  EXPECT_EQ(array->rgsabound[0].lLbound, 1);
+  LONG lower = 0;
+  LONG upper = 0;
+  EXPECT_EQ(SafeArrayGetLBound(array, 1, &lower), S_OK);
+  EXPECT_EQ(SafeArrayGetUBound(array, 1, &upper), S_OK);
+  EXPECT_EQ(lower, 1);
+  EXPECT_EQ(upper, 3);
+  EXPECT_TRUE(FAILED(SafeArrayGetLBound(array, 2, &lower)));
+
+  void* data = nullptr;
+  ASSERT_EQ(SafeArrayAccessData(array, &data), S_OK);
+  EXPECT_EQ(data, array->pvData);
+  static_cast<unsigned char*>(data)[2] = 0x5A;
+  EXPECT_EQ(array->cLocks, 1u);
+  EXPECT_TRUE(FAILED(SafeArrayDestroy(array)));
+  EXPECT_EQ(SafeArrayUnaccessData(array), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+TEST(Platform, SafeArrayOfTwoDimensions) {
+  SAFEARRAYBOUND bounds[2] = {{2, 0}, {5, 10}};
+  SAFEARRAY* array = SafeArrayCreate(VT_I4, 2, bounds);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(SafeArrayGetDim(array), 2u);
+  EXPECT_EQ(array->cbElements, 4u);
+  LONG lower = 0;
+  EXPECT_EQ(SafeArrayGetLBound(array, 2, &lower), S_OK);
+  EXPECT_EQ(lower, 10);
+  // The bounds are stored rightmost dimension first.
+  EXPECT_EQ(array->rgsabound[0].cElements, 5u);
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+TEST(Platform, AnsiConversionCountsAndWritesBytes) {
+  const OLECHAR text[] = {u'a', 0x00E9, 0x20AC, 0x4E2D, 0};
+  char out[8] = {};
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 4, nullptr, 0, nullptr, nullptr), 4);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 4, out, 8, nullptr, nullptr), 4);
+  EXPECT_EQ(out[0], 'a');
+  EXPECT_EQ(static_cast<unsigned char>(out[1]), 0xE9);
+  EXPECT_EQ(static_cast<unsigned char>(out[2]), 0x80);
+  EXPECT_EQ(out[3], '?');
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, out, 8, nullptr, nullptr), 5);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 4, out, 2, nullptr, nullptr), 0);
+}
+
+}  // namespace
