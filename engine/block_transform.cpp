@@ -1,8 +1,8 @@
 // MD5Transform runs one 64-byte block into the registers; DecodeBlock turns
 // bytes into words, lowest byte first.
 #include "component/runtime/checked_arithmetic.h"
+#include "engine/compression.h"
 #include "engine/digest_object.h"
-#include "engine/round_steps.h"
 
 namespace corvanta {
 
@@ -36,7 +36,7 @@ void DigestObject::TransformBlocks(const std::uint8_t* blocks, std::size_t count
   for (int i = 0; i < 4; ++i) {
     state[i] = static_cast<std::uint32_t>(Registers[i]);
   }
-  rounds::CompressBlocks(state, blocks, count);
+  CompressBlocks(state, blocks, count);
   for (int i = 0; i < 4; ++i) {
     Registers[i] = static_cast<Word>(state[i]);
   }

@@ -63,7 +63,7 @@ inline void CompressBlocks(std::uint32_t state[4], const std::uint8_t* blocks, s
   std::uint32_t D = state[3];
   for (; count != 0; --count, blocks += 64) {
     std::uint32_t x[16];
-    for (int j = 0; j < 16; ++j) {
+    for (std::size_t j = 0; j < 16; ++j) {
       x[j] = LoadLittleEndian(blocks + 4 * j);
     }
     std::uint32_t a = A;

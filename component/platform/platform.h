@@ -11,9 +11,15 @@
 #else
 #include "linux/ansi.h"
 #include "linux/bstr.h"
+#include "linux/class_factory.h"
+#include "linux/dispatch.h"
+#include "linux/error_info.h"
 #include "linux/guid.h"
+#include "linux/guid_text.h"
+#include "linux/registry.h"
 #include "linux/safearray.h"
 #include "linux/unknown.h"
 #include "linux/variant.h"
+#include "linux/variant_change.h"
 #include "linux/win_types.h"
 #endif

@@ -14,7 +14,8 @@ int ConvertedLength(TextView text, char* out, int capacity) {
 
 }  // namespace
 
-AnsiText::AnsiText(TextView text) {
+// The inline buffer is written by the conversion before anything reads it.
+AnsiText::AnsiText(TextView text) {  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (text.empty()) {
     return;
   }

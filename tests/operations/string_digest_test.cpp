@@ -83,12 +83,12 @@ TEST(StringDigest, ConvertsToWindows1252) {
     const char* digest;
   } cases[] = {
       // "café €" is the bytes 63 61 66 E9 20 80.
-      {"characters above 0x7F", u"caf\u00E9 \u20AC", "5075EC9B22601339"},
-      {"a character outside the code page", u"\u4E2D", "2671125AD1457B72"},
-      {"a surrogate pair is one character", u"a\U0001F600b", "9D896EA20166D849"},
+      {"characters above 0x7F", OLESTR("caf\u00E9 \u20AC"), "5075EC9B22601339"},
+      {"a character outside the code page", OLESTR("\u4E2D"), "2671125AD1457B72"},
+      {"a surrogate pair is one character", OLESTR("a\U0001F600b"), "9D896EA20166D849"},
       {"a lone surrogate", Utf16{u'a', static_cast<OLECHAR>(0xD800), u'b'}, "9D896EA20166D849"},
-      {"an embedded NUL", Utf16(u"a\0b", 3), "3F6B764770350F60"},
-      {"controls that keep their bytes", u"\u009D\u0081", "15B98EA7D1EF8F95"},
+      {"an embedded NUL", Utf16(OLESTR("a\0b"), 3), "3F6B764770350F60"},
+      {"controls that keep their bytes", OLESTR("\u009D\u0081"), "15B98EA7D1EF8F95"},
   };
   DigestObject object;
   for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST(StringDigest, ConvertsToWindows1252) {
 }
 
 TEST(StringDigest, StringToAnsiBytesGivesOneElementPerByteFromIndex0) {
-  const AnsiText bytes = DigestObject::StringToAnsiBytes(u"\u00E9x\u4E2D");
+  const AnsiText bytes = DigestObject::StringToAnsiBytes(OLESTR("\u00E9x\u4E2D"));
   ASSERT_EQ(bytes.Length(), 3);
   const ByteArray array = bytes.Bytes();
   EXPECT_EQ(array.LowerBound(), 0);

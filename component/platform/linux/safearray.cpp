@@ -254,6 +254,11 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
   if (FAILED(SafeArrayGetVartype(psa, &vt))) {
     return E_INVALIDARG;
   }
+  // Interface and variant elements need reference-aware copies, which no
+  // caller of this layer asks for.
+  if (vt == VT_UNKNOWN || vt == VT_DISPATCH || vt == VT_VARIANT) {
+    return E_NOTIMPL;
+  }
   // Bounds are handed to SafeArrayCreate leftmost dimension first.
   auto* bounds = new (std::nothrow) SAFEARRAYBOUND[psa->cDims];
   if (bounds == nullptr) {
@@ -276,11 +281,6 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
       for (std::size_t i = 0; i < count; ++i) {
         to[i] = from[i] == nullptr ? nullptr : SysAllocStringLen(from[i], SysStringLen(from[i]));
       }
-    } else if (vt == VT_UNKNOWN || vt == VT_DISPATCH || vt == VT_VARIANT) {
-      // Interface and variant elements need reference-aware copies, which no
-      // caller of this layer asks for.
-      SafeArrayDestroy(copy);
-      return E_NOTIMPL;
     } else {
       std::memcpy(copy->pvData, psa->pvData, count * psa->cbElements);
     }

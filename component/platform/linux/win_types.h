@@ -14,6 +14,9 @@
 #define STDAPI_(type) extern "C" CORVANTA_EXPORT type
 #define STDMETHODCALLTYPE
 
+// A literal in the platform's character type.
+#define OLESTR(str) u##str
+
 using BYTE = std::uint8_t;
 using USHORT = std::uint16_t;
 using WORD = std::uint16_t;

@@ -1,0 +1,90 @@
+// The digest object used from C++: MD5Update in calls of 32,767 bytes, the
+// most that one call is sure to take, and the one-call MD5 of a short and
+// of a 1 KiB text; each beside OpenSSL doing the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/bench_data.h"
+#include "bench/openssl_md5.h"
+#include "engine/digest_object.h"
+
+namespace corvanta::bench {
+namespace {
+
+constexpr std::int32_t kLargestUpdate = 32767;
+
+void UpdateCorvanta(benchmark::State& state) {
+  const auto data = PatternBytes(kLargestUpdate);
+  const ByteArray view(data.data(), 0, kLargestUpdate);
+  DigestObject object;
+  object.MD5Init();
+  for (auto _ : state) {
+    // Keep TotalBytes far from its limit without leaving the loop's work.
+    if (object.TotalBytes > (1 << 30)) {
+      object.TotalBytes %= 64;
+    }
+    object.MD5Update(kLargestUpdate, view);
+    benchmark::DoNotOptimize(object.Registers);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestUpdate);
+}
+
+void UpdateOpenSSL(benchmark::State& state) {
+  const auto data = PatternBytes(kLargestUpdate);
+  MD5_CTX context;
+  MD5_Init(&context);
+  for (auto _ : state) {
+    MD5_Update(&context, data.data(), data.size());
+    benchmark::DoNotOptimize(context);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestUpdate);
+}
+
+// The texts: "abc", and 1,024 characters of printable ASCII, which
+// convert to as many bytes.
+std::basic_string<OLECHAR> Text(std::int64_t which) {
+  if (which == 0) {
+    return u"abc";
+  }
+  std::basic_string<OLECHAR> text(1024, u' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<OLECHAR>(u'!' + i % 94);
+  }
+  return text;
+}
+
+const char* TextLabel(std::int64_t which) { return which == 0 ? "abc" : "1 KiB text"; }
+
+void TextCorvanta(benchmark::State& state) {
+  const auto text = Text(state.range(0));
+  DigestObject object;
+  for (auto _ : state) {
+    auto digest = object.MD5(TextView(text));
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(TextLabel(state.range(0)));
+}
+
+// OpenSSL's one-call MD5 of the same bytes, already converted.
+void TextOpenSSL(benchmark::State& state) {
+  const auto text = Text(state.range(0));
+  const std::string bytes(text.begin(), text.end());
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  for (auto _ : state) {
+    MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetLabel(TextLabel(state.range(0)));
+}
+
+BENCHMARK(UpdateCorvanta)->Name("MD5Update_32767/Corvanta");
+BENCHMARK(UpdateOpenSSL)->Name("MD5Update_32767/OpenSSL");
+BENCHMARK(TextCorvanta)->Name("MD5_text/Object")->Arg(0)->Arg(1);
+BENCHMARK(TextOpenSSL)->Name("MD5_text/OpenSSL")->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace corvanta::bench

@@ -1,0 +1,29 @@
+// A console reporter that also remembers every run and, at the end, prints
+// the ratios that matter: our throughput against OpenSSL's, and the cost of
+// a call through each layer of the component against the layer below.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvanta::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  struct Samples {
+    std::vector<double> nanoseconds;
+    std::vector<double> bytesPerSecond;
+  };
+  // Keyed by the benchmark's name with its arguments, e.g.
+  // "Compression/OpenSSL/16384".
+  std::map<std::string, Samples> samples_;
+};
+
+}  // namespace corvanta::bench

@@ -1,0 +1,180 @@
+#include "component/dispatch.h"
+
+#include <array>
+#include <cstring>
+
+#include "component/dispatch_arguments.h"
+#include "component/identifiers.h"
+#include "component/member_table.h"
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::size_t kMostParameters = 2;
+
+const MemberInfo* FindMemberByName(const OLECHAR* name) {
+  for (const MemberInfo& member : Members()) {
+    if (NamesMatch(member.name, name)) {
+      return &member;
+    }
+  }
+  return nullptr;
+}
+
+bool AcceptsFlags(const MemberInfo& member, WORD flags) {
+  if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+    return false;
+  }
+  if (member.kind == MemberKind::PropertyGet) {
+    return (flags & DISPATCH_PROPERTYGET) != 0;
+  }
+  // Script engines read a method without parameters as a property.
+  return (flags & DISPATCH_METHOD) != 0 || ((flags & DISPATCH_PROPERTYGET) != 0 && member.parameters.empty());
+}
+
+struct CallResult {
+  BSTR text = nullptr;
+  LONG number = 0;
+};
+
+// Calls the member's slot with the bound arguments.
+HRESULT CallSlot(_MD5& object, const MemberInfo& member, std::array<BoundArgument, kMostParameters>& arguments,
+                 CallResult* out) {
+  switch (member.slot) {
+    case 7:
+      return object.get_RegisterA(&out->text);
+    case 8:
+      return object.get_RegisterB(&out->text);
+    case 9:
+      return object.get_RegisterC(&out->text);
+    case 10:
+      return object.get_RegisterD(&out->text);
+    case 11:
+      return object.MD5(arguments[0].Text(), &out->text);
+    case 12:
+      return object.Md5_File(arguments[0].Text(), &out->text);
+    case 13:
+      return object.GetValues(&out->text);
+    case 14:
+      return object.MD5Init();
+    case 15:
+      return object.MD5Final();
+    case 16:
+      return object.MD5Update(arguments[0].Long(), arguments[1].Array());
+    case 17:
+      return object.LongLeftRotate(arguments[0].Long(), arguments[1].Long(), &out->number);
+    default:
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+// Fills the exception record from the failure status and the error
+// information that the member left; the information stays with the thread.
+void DescribeFailure(HRESULT status, EXCEPINFO* exception) {
+  std::memset(exception, 0, sizeof *exception);
+  exception->scode = status;
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+    info->GetSource(&exception->bstrSource);
+    info->GetDescription(&exception->bstrDescription);
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  if (exception->bstrSource == nullptr) {
+    exception->bstrSource = SysAllocString(kErrorSource);
+  }
+}
+
+}  // namespace
+
+HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept {
+  if (names == nullptr || ids == nullptr || count == 0) {
+    return E_INVALIDARG;
+  }
+  const MemberInfo* member = FindMemberByName(names[0]);
+  HRESULT hr = S_OK;
+  ids[0] = member != nullptr ? member->dispid : DISPID_UNKNOWN;
+  if (member == nullptr) {
+    hr = DISP_E_UNKNOWNNAME;
+  }
+  for (UINT i = 1; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    if (member != nullptr) {
+      for (std::size_t p = 0; p < member->parameters.size(); ++p) {
+        if (NamesMatch(member->parameters[p].name, names[i])) {
+          ids[i] = static_cast<DISPID>(p);
+        }
+      }
+    }
+    if (ids[i] == DISPID_UNKNOWN) {
+      hr = DISP_E_UNKNOWNNAME;
+    }
+  }
+  return hr;
+}
+
+HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                       EXCEPINFO* exception, UINT* argumentError) {
+  const MemberInfo* member = FindMember(dispid);
+  if (member == nullptr || !AcceptsFlags(*member, flags)) {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  if (parameters == nullptr) {
+    return E_INVALIDARG;
+  }
+  if (parameters->cNamedArgs != 0) {
+    return DISP_E_NONAMEDARGS;
+  }
+  const std::size_t count = member->parameters.size();
+  if (parameters->cArgs != count) {
+    return DISP_E_BADPARAMCOUNT;
+  }
+  if (count != 0 && parameters->rgvarg == nullptr) {
+    return E_INVALIDARG;
+  }
+
+  std::array<BoundArgument, kMostParameters> arguments;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto position = static_cast<UINT>(count - 1 - i);
+    const HRESULT hr = arguments[i].Bind(parameters->rgvarg[position], member->parameters[i].type);
+    if (FAILED(hr)) {
+      if (argumentError != nullptr) {
+        *argumentError = position;
+      }
+      return hr;
+    }
+  }
+
+  if (result != nullptr) {
+    VariantInit(result);
+  }
+  CallResult value;
+  const HRESULT status = CallSlot(object, *member, arguments, &value);
+  if (FAILED(status)) {
+    SysFreeString(value.text);
+    if (exception != nullptr) {
+      DescribeFailure(status, exception);
+    }
+    return DISP_E_EXCEPTION;
+  }
+  if (member->writesArguments) {
+    for (std::size_t i = 0; i < count; ++i) {
+      arguments[i].WriteBack();
+    }
+  }
+  if (member->result == ValueType::Text) {
+    if (result != nullptr) {
+      result->vt = VT_BSTR;
+      result->bstrVal = value.text;
+    } else {
+      SysFreeString(value.text);
+    }
+  } else if (member->result == ValueType::Long && result != nullptr) {
+    result->vt = VT_I4;
+    result->lVal = value.number;
+  }
+  return S_OK;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,157 @@
+#include "component/dispatch_arguments.h"
+
+#include <cmath>
+
+namespace corvanta {
+
+namespace {
+
+constexpr VARTYPE kByteArray = VT_ARRAY | VT_UI1;
+constexpr VARTYPE kVariantArray = VT_ARRAY | VT_VARIANT;
+
+VARTYPE ExactType(ValueType type) {
+  switch (type) {
+    case ValueType::Text:
+      return VT_BSTR;
+    case ValueType::Long:
+      return VT_I4;
+    case ValueType::ByteArray:
+      return kByteArray;
+    case ValueType::None:
+      break;
+  }
+  return VT_EMPTY;
+}
+
+// One element of an array of variants as a byte.
+HRESULT ElementToByte(const VARIANT& element, BYTE* out) {
+  VARIANT number;
+  VariantInit(&number);
+  const HRESULT hr = VariantChangeType(&number, &element, 0, VT_R8);
+  if (FAILED(hr)) {
+    return hr;
+  }
+  const double value = number.dblVal;
+  if (std::isnan(value) || value != std::floor(value)) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  if (value < 0.0 || value > 255.0) {
+    return DISP_E_OVERFLOW;
+  }
+  *out = static_cast<BYTE>(value);
+  return S_OK;
+}
+
+}  // namespace
+
+BoundArgument::~BoundArgument() {
+  SysFreeString(ownedText_);
+  if (ownedArray_ != nullptr) {
+    SafeArrayDestroy(ownedArray_);
+  }
+}
+
+HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
+  const VARTYPE exact = ExactType(type);
+  VARIANT* value = &argument;
+  // A variable passed by reference: the variant it refers to holds the value.
+  while (value->vt == (VT_BYREF | VT_VARIANT)) {
+    if (value->pvarVal == nullptr) {
+      return DISP_E_TYPEMISMATCH;
+    }
+    value = value->pvarVal;
+    writeBackTarget_ = value;
+  }
+  if (value->vt == (VT_BYREF | exact) && value->byref != nullptr) {
+    // The caller's own variable of the parameter's type.
+    writeBackTarget_ = nullptr;
+    switch (type) {
+      case ValueType::Text:
+        text_ = value->pbstrVal;
+        return S_OK;
+      case ValueType::Long:
+        long_ = value->plVal;
+        return S_OK;
+      case ValueType::ByteArray:
+        array_ = value->pparray;
+        return S_OK;
+      case ValueType::None:
+        break;
+    }
+    return DISP_E_TYPEMISMATCH;
+  }
+  if (type == ValueType::ByteArray) {
+    writeBackTarget_ = nullptr;
+    return BindArray(*value);
+  }
+  VARIANT converted;
+  VariantInit(&converted);
+  const HRESULT hr = VariantChangeType(&converted, value, 0, exact);
+  if (FAILED(hr)) {
+    writeBackTarget_ = nullptr;
+    return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+  }
+  if (type == ValueType::Text) {
+    ownedText_ = converted.bstrVal;
+    text_ = &ownedText_;
+  } else {
+    ownedLong_ = converted.lVal;
+    long_ = &ownedLong_;
+  }
+  return S_OK;
+}
+
+HRESULT BoundArgument::BindArray(const VARIANT& argument) {
+  const bool byRef = (argument.vt & VT_BYREF) != 0;
+  const auto base = static_cast<VARTYPE>(argument.vt & ~VT_BYREF);
+  if (byRef && argument.pparray == nullptr) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  SAFEARRAY* array = byRef ? *argument.pparray : argument.parray;
+  if (base == kByteArray) {
+    borrowedArray_ = array;
+    array_ = &borrowedArray_;
+    return S_OK;
+  }
+  if (base == kVariantArray && array != nullptr) {
+    const HRESULT hr = BytesFromVariants(array);
+    if (SUCCEEDED(hr)) {
+      array_ = &ownedArray_;
+    }
+    return hr;
+  }
+  return DISP_E_TYPEMISMATCH;
+}
+
+HRESULT BoundArgument::BytesFromVariants(const SAFEARRAY* variants) {
+  if (variants->cDims != 1) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  const SAFEARRAYBOUND bound = variants->rgsabound[0];
+  SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, bound.lLbound, bound.cElements);
+  if (bytes == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  const auto* elements = static_cast<const VARIANT*>(variants->pvData);
+  auto* data = static_cast<BYTE*>(bytes->pvData);
+  for (ULONG i = 0; i < bound.cElements; ++i) {
+    const HRESULT hr = ElementToByte(elements[i], &data[i]);
+    if (FAILED(hr)) {
+      SafeArrayDestroy(bytes);
+      return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+    }
+  }
+  ownedArray_ = bytes;
+  return S_OK;
+}
+
+void BoundArgument::WriteBack() {
+  if (writeBackTarget_ == nullptr || long_ == nullptr) {
+    return;
+  }
+  VariantClear(writeBackTarget_);
+  writeBackTarget_->vt = VT_I4;
+  writeBackTarget_->lVal = *long_;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,47 @@
+// One dispatch argument bound to a parameter of a member. An argument of
+// the parameter's exact by-reference type is used in place; a by-reference
+// VARIANT is unwrapped and its value converted, and can be written back as
+// a 32-bit integer; a value is converted with the usual variant coercion.
+// A byte-array parameter also takes a one-dimensional array of variants
+// holding whole numbers 0 to 255, turned into bytes with the same bounds.
+#pragma once
+
+#include "component/member_table.h"
+#include "component/platform/platform.h"
+
+namespace corvanta {
+
+class BoundArgument {
+ public:
+  BoundArgument() = default;
+  BoundArgument(const BoundArgument&) = delete;
+  BoundArgument& operator=(const BoundArgument&) = delete;
+  ~BoundArgument();
+
+  // DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the argument cannot be had
+  // as `type`.
+  HRESULT Bind(VARIANTARG& argument, ValueType type);
+
+  BSTR* Text() { return text_; }
+  LONG* Long() { return long_; }
+  SAFEARRAY** Array() { return array_; }
+
+  // Stores the integer that the member left back into the caller's
+  // variant, when the caller passed one by reference.
+  void WriteBack();
+
+ private:
+  HRESULT BindArray(const VARIANT& argument);
+  HRESULT BytesFromVariants(const SAFEARRAY* variants);
+
+  VARIANT* writeBackTarget_ = nullptr;
+  BSTR ownedText_ = nullptr;
+  BSTR* text_ = nullptr;
+  LONG ownedLong_ = 0;
+  LONG* long_ = nullptr;
+  SAFEARRAY* ownedArray_ = nullptr;
+  SAFEARRAY* borrowedArray_ = nullptr;
+  SAFEARRAY** array_ = nullptr;
+};
+
+}  // namespace corvanta

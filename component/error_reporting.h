@@ -1,0 +1,39 @@
+// How a member's failure leaves the interface: a runtime error becomes the
+// status 0x800A0000 + its number with error information for the caller,
+// running out of memory becomes E_OUTOFMEMORY, and nothing else escapes.
+#pragma once
+
+#include <new>
+
+#include "component/platform/platform.h"
+#include "component/runtime/runtime_error.h"
+
+namespace corvanta {
+
+// The status that carries a runtime error number.
+constexpr HRESULT StatusOfError(ErrorNumber number) {
+  return static_cast<HRESULT>(0x800A0000u + static_cast<std::uint32_t>(number));
+}
+
+// Leaves error information (source, description, the interface's IID) for
+// the calling thread and returns the error's status.
+HRESULT ReportRuntimeError(const RuntimeError& error) noexcept;
+
+// Clears the calling thread's error information and returns `status`.
+HRESULT ReportStatus(HRESULT status) noexcept;
+
+// Runs `body`, which returns a status, and turns whatever it throws into one.
+template <typename Body>
+HRESULT Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const RuntimeError& error) {
+    return ReportRuntimeError(error);
+  } catch (const std::bad_alloc&) {
+    return ReportStatus(E_OUTOFMEMORY);
+  } catch (...) {
+    return ReportStatus(E_UNEXPECTED);
+  }
+}
+
+}  // namespace corvanta

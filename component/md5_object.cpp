@@ -1,0 +1,204 @@
+#include "component/md5_object.h"
+
+#include <new>
+
+#include "component/dispatch.h"
+#include "component/error_reporting.h"
+#include "component/identifiers.h"
+#include "component/module_counts.h"
+#include "component/type_library.h"
+
+namespace corvanta {
+
+namespace {
+
+TextView ViewOf(BSTR text) { return text == nullptr ? TextView() : TextView(text, SysStringLen(text)); }
+
+// Stores a finished text result; the result stays null when memory runs out.
+template <std::size_t N>
+HRESULT StoreText(const ShortText<N>& text, BSTR* result) {
+  BSTR stored = SysAllocStringLen(text.Data(), static_cast<UINT>(text.Length()));
+  if (stored == nullptr) {
+    return ReportStatus(E_OUTOFMEMORY);
+  }
+  *result = stored;
+  return S_OK;
+}
+
+// Runs a read-out or digest member whose result is a text.
+template <typename Body>
+HRESULT TextMember(BSTR* result, Body&& body) noexcept {
+  if (result == nullptr) {
+    return ReportStatus(E_POINTER);
+  }
+  *result = nullptr;
+  return Guarded([&] { return StoreText(body(), result); });
+}
+
+}  // namespace
+
+Md5Object::Md5Object() noexcept { ModuleCounts::ObjectCreated(); }
+
+Md5Object::~Md5Object() { ModuleCounts::ObjectDestroyed(); }
+
+HRESULT Md5Object::Create(REFIID riid, void** object) noexcept {
+  if (object == nullptr) {
+    return E_POINTER;
+  }
+  *object = nullptr;
+  auto* created = new (std::nothrow) Md5Object();
+  if (created == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  const HRESULT hr = created->QueryInterface(riid, object);
+  created->Release();
+  return hr;
+}
+
+HRESULT Md5Object::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) {
+    return E_POINTER;
+  }
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID__MD5)) {
+    *ppvObject = static_cast<_MD5*>(this);
+  } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
+    *ppvObject = static_cast<ISupportErrorInfo*>(this);
+  } else {
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG Md5Object::AddRef() { return ++references_; }
+
+ULONG Md5Object::Release() {
+  const ULONG left = --references_;
+  if (left == 0) {
+    delete this;
+  }
+  return left;
+}
+
+HRESULT Md5Object::GetTypeInfoCount(UINT* pctinfo) {
+  if (pctinfo == nullptr) {
+    return E_POINTER;
+  }
+  *pctinfo = TypeInfoCount();
+  return S_OK;
+}
+
+HRESULT Md5Object::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
+  if (ppTInfo == nullptr) {
+    return E_POINTER;
+  }
+  *ppTInfo = nullptr;
+  if (iTInfo >= TypeInfoCount()) {
+    return DISP_E_BADINDEX;
+  }
+  return LoadInterfaceTypeInfo(ppTInfo);
+}
+
+HRESULT Md5Object::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/, DISPID* rgDispId) {
+  if (!IsEqualIID(riid, IID_NULL)) {
+    return DISP_E_UNKNOWNINTERFACE;
+  }
+  return DispatchIdsOfNames(rgszNames, cNames, rgDispId);
+}
+
+HRESULT Md5Object::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
+                          VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
+  if (!IsEqualIID(riid, IID_NULL)) {
+    return DISP_E_UNKNOWNINTERFACE;
+  }
+  return Guarded([&] {
+    return DispatchInvoke(*this, dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+  });
+}
+
+HRESULT Md5Object::get_RegisterA(BSTR* result) {
+  return TextMember(result, [&] { return digest_.RegisterA(); });
+}
+
+HRESULT Md5Object::get_RegisterB(BSTR* result) {
+  return TextMember(result, [&] { return digest_.RegisterB(); });
+}
+
+HRESULT Md5Object::get_RegisterC(BSTR* result) {
+  return TextMember(result, [&] { return digest_.RegisterC(); });
+}
+
+HRESULT Md5Object::get_RegisterD(BSTR* result) {
+  return TextMember(result, [&] { return digest_.RegisterD(); });
+}
+
+HRESULT Md5Object::MD5(BSTR* SourceString, BSTR* result) {
+  if (SourceString == nullptr) {
+    if (result != nullptr) {
+      *result = nullptr;
+    }
+    return ReportStatus(E_POINTER);
+  }
+  return TextMember(result, [&] { return digest_.MD5(ViewOf(*SourceString)); });
+}
+
+HRESULT Md5Object::Md5_File(BSTR* InFile, BSTR* result) {
+  if (InFile == nullptr) {
+    if (result != nullptr) {
+      *result = nullptr;
+    }
+    return ReportStatus(E_POINTER);
+  }
+  return TextMember(result, [&] { return digest_.Md5_File(ViewOf(*InFile)); });
+}
+
+HRESULT Md5Object::GetValues(BSTR* result) {
+  return TextMember(result, [&] { return digest_.GetValues(); });
+}
+
+HRESULT Md5Object::MD5Init() {
+  return Guarded([&] {
+    digest_.MD5Init();
+    return S_OK;
+  });
+}
+
+HRESULT Md5Object::MD5Final() {
+  return Guarded([&] {
+    digest_.MD5Final();
+    return S_OK;
+  });
+}
+
+HRESULT Md5Object::MD5Update(LONG* InputLen, SAFEARRAY** InputBuffer) {
+  if (InputLen == nullptr || InputBuffer == nullptr) {
+    return ReportStatus(E_POINTER);
+  }
+  return Guarded([&] {
+    const std::int32_t length = *InputLen;
+    digest_.MD5Update(length, ByteArray::FromSafeArray(*InputBuffer));
+    return S_OK;
+  });
+}
+
+HRESULT Md5Object::LongLeftRotate(LONG* value, LONG* Bits, LONG* result) {
+  if (value == nullptr || Bits == nullptr || result == nullptr) {
+    return ReportStatus(E_POINTER);
+  }
+  return Guarded([&] {
+    Word word = *value;
+    std::int32_t bits = *Bits;
+    const Word rotated = DigestObject::LongLeftRotate(word, bits);
+    *value = word;
+    *Bits = bits;
+    *result = rotated;
+    return S_OK;
+  });
+}
+
+HRESULT Md5Object::InterfaceSupportsErrorInfo(REFIID riid) {
+  return IsEqualIID(riid, IID__MD5) || IsEqualIID(riid, IID_IDispatch) ? S_OK : S_FALSE;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,60 @@
+// File access for the file digest: a file opened for reading only, as raw
+// bytes, read from its first byte on in chunks of the caller's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "component/platform/platform.h"
+#include "number_text.h"
+
+namespace corvanta {
+
+// Why a file could not be opened or read; None when it could.
+enum class FileFailure {
+  None,
+  NoSuchFile,        // missing, an empty path, or a path that names no file at all
+  NotRegularFile,    // a directory, device, pipe or anything else that is not a plain file
+  PermissionDenied,  // the system refuses read access
+  OpenFailed,        // any other reason the system gives for not opening it
+  ReadError,         // a read failed after the file was opened
+};
+
+// A path names no file when it is empty or holds a NUL: the system would
+// read only the part before the NUL, which is another name.
+inline bool NamesNoFile(TextView path) { return path.empty() || path.find(OLECHAR{0}) != TextView::npos; }
+
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile() { Close(); }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Opens the regular file at `path` for reading only, positioned at its
+  // first byte; other readers and writers may go on using it. A path that
+  // names no file is not opened at all. Anything that is not a regular file
+  // is closed again at once and reported as NotRegularFile.
+  FileFailure Open(TextView path);
+
+  bool IsOpen() const;
+
+  // The length in bytes that the open file reports.
+  std::int64_t Length() const { return length_; }
+
+  // Reads the next bytes of the file, at most `capacity`, to `buffer`.
+  // `count` is the number read, 0 at the end of the file.
+  FileFailure Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& count);
+
+  void Close();
+
+ private:
+#if defined(_WIN32)
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int descriptor_ = -1;
+#endif
+  std::int64_t length_ = 0;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,87 @@
+// File access on Windows: paths are UTF-16 there and go to the system as
+// they are.
+#include <string>
+
+#include "file_access.h"
+
+namespace corvanta {
+
+namespace {
+
+FileFailure FailureOfOpen(DWORD error, const std::wstring& name) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FileFailure::NoSuchFile;
+    case ERROR_ACCESS_DENIED: {
+      // A directory cannot be opened as a file and reports access denied.
+      const DWORD attributes = GetFileAttributesW(name.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FileFailure::NotRegularFile;
+      }
+      return FileFailure::PermissionDenied;
+    }
+    default:
+      return FileFailure::OpenFailed;
+  }
+}
+
+}  // namespace
+
+FileFailure ReadOnlyFile::Open(TextView path) {
+  Close();
+  if (NamesNoFile(path)) {
+    return FileFailure::NoSuchFile;
+  }
+  const std::wstring name(path.begin(), path.end());
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return FailureOfOpen(GetLastError(), name);
+  }
+  // Consoles, pipes and devices such as NUL open like files but are not.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return FileFailure::NotRegularFile;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    return FileFailure::OpenFailed;
+  }
+  handle_ = handle;
+  length_ = size.QuadPart;
+  return FileFailure::None;
+}
+
+bool ReadOnlyFile::IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+FileFailure ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& count) {
+  count = 0;
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    return FileFailure::ReadError;
+  }
+  // One ReadFile call takes a 32-bit count.
+  const DWORD wanted = capacity > 0x40000000u ? 0x40000000u : static_cast<DWORD>(capacity);
+  DWORD got = 0;
+  if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+    return FileFailure::ReadError;
+  }
+  count = got;
+  return FileFailure::None;
+}
+
+void ReadOnlyFile::Close() {
+  if (handle_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  length_ = 0;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,88 @@
+// Md5_File(InFile): the digest text of a file's whole content, read as raw
+// bytes and fed to the context directly, not through MD5Update.
+//
+// The file is read in large chunks; every complete 64-byte record of a
+// chunk goes through the compression straight from the chunk, and the short
+// last record of the file is left at the front of BlockBuffer for MD5Final.
+//
+// The member never fails. When no digest of the whole file can be made (the
+// path names no file, the file cannot be opened or read, it is not a
+// regular file, or it holds more bytes than MD5Final can count) the result
+// is the empty text, and the context is left as MD5Init leaves it:
+// registers at their start values, TotalBytes 0, BlockBuffer as it was
+// before the call.
+#include <cstring>
+#include <memory>
+
+#include "component/runtime/checked_arithmetic.h"
+#include "component/runtime/file_access.h"
+#include "engine/digest_object.h"
+
+namespace corvanta {
+
+namespace {
+
+// MD5Final forms the bit count TotalBytes * 8 in 32 bits.
+constexpr std::int64_t kLongestFile = 268435455;
+constexpr std::size_t kRecordBytes = 64;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+
+}  // namespace
+
+ShortText<16> DigestObject::Md5_File(TextView InFile) {
+  ShortText<16> result;
+  try {
+    ReadOnlyFile file;
+    // The length that the open file reports decides before the first read.
+    if (file.Open(InFile) == FileFailure::None && file.Length() <= kLongestFile) {
+      MD5Init();
+      const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes);
+      std::size_t held = 0;  // bytes at the front of the chunk, fewer than one record
+      bool wholeFileRead = false;
+      for (;;) {
+        std::size_t count = 0;
+        if (file.Read(chunk.get() + held, kChunkBytes - held, count) != FileFailure::None) {
+          break;
+        }
+        if (count == 0) {
+          wholeFileRead = true;
+          break;
+        }
+        held += count;
+        // A file that grows while it is read may still pass the limit.
+        if (TotalBytes + static_cast<std::int64_t>(held) > kLongestFile) {
+          break;
+        }
+        const std::size_t records = held / kRecordBytes;
+        const std::size_t recordBytes = records * kRecordBytes;
+        if (records == 0) {
+          continue;
+        }
+        TotalBytes = CheckedAdd(TotalBytes, static_cast<std::int32_t>(recordBytes));
+        TransformBlocks(chunk.get(), records);
+        held -= recordBytes;
+        std::memmove(chunk.get(), chunk.get() + recordBytes, held);
+      }
+      file.Close();
+      if (wholeFileRead) {
+        std::memcpy(BlockBuffer.data(), chunk.get(), held);
+        TotalBytes = CheckedAdd(TotalBytes, static_cast<std::int32_t>(held));
+        MD5Final();
+        result = GetValues();
+      }
+    }
+  } catch (...) {
+    // Every error is suppressed; no digest text was made.
+    result = ShortText<16>();
+  }
+  if (result.Length() == 0) {
+    try {
+      MD5Init();
+    } catch (...) {
+      // MD5Init sets constants and has no failure of its own.
+    }
+  }
+  return result;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes and stops the suite's Wine prefix.
+#   wine-prefix.sh create PREFIX   a fresh 32-bit prefix, its server left running
+#   wine-prefix.sh stop PREFIX     stops the prefix's server and waits for it
+# CTest runs "create" as the setup and "stop" as the cleanup of the "wine
+# prefix" fixture; the cleanup runs after every test that needed the prefix,
+# whether they passed or not.
+set -euo pipefail
+source "$(dirname "$0")/wine_env.sh"
+
+[ $# -eq 2 ] || { echo "usage: $0 create|stop PREFIX" >&2; exit 2; }
+action=$1
+wine_env "$2"
+
+stop_server() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+
+case $action in
+  create)
+    stop_server
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # A failure part way stops whatever the boot started.
+    trap 'status=$?; [ $status -eq 0 ] || stop_server; exit $status' EXIT
+    wineboot -i
+    wineserver -w
+    # One server for the whole run, so that each later program starts fast;
+    # the fixture's cleanup stops it.
+    wineserver -p
+    echo "prefix $WINEPREFIX ready"
+    ;;
+  stop)
+    stop_server
+    ;;
+  *)
+    echo "unknown action $action" >&2
+    exit 2
+    ;;
+esac
