@@ -1,6 +1,7 @@
 // The benchmark program: Google Benchmark's usual flags, plus a table of
 // ratios at the end of the run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "bench/ratio_report.h"
 
@@ -9,7 +10,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  corvanta::bench::RatioReporter reporter;
+  // Colours only on a terminal, so that a saved log stays plain text.
+  corvanta::bench::RatioReporter reporter(isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                                     : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

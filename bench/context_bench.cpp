@@ -8,6 +8,7 @@
 
 #include "bench/bench_data.h"
 #include "bench/openssl_md5.h"
+#include "bench/texts.h"
 #include "engine/digest_object.h"
 
 namespace corvanta::bench {
@@ -42,35 +43,20 @@ void UpdateOpenSSL(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestUpdate);
 }
 
-// The texts: "abc", and 1,024 characters of printable ASCII, which
-// convert to as many bytes.
-std::basic_string<OLECHAR> Text(std::int64_t which) {
-  if (which == 0) {
-    return u"abc";
-  }
-  std::basic_string<OLECHAR> text(1024, u' ');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<OLECHAR>(u'!' + i % 94);
-  }
-  return text;
-}
-
-const char* TextLabel(std::int64_t which) { return which == 0 ? "abc" : "1 KiB text"; }
-
 void TextCorvanta(benchmark::State& state) {
-  const auto text = Text(state.range(0));
+  const auto text = BenchText(state.range(0));
   DigestObject object;
   for (auto _ : state) {
     auto digest = object.MD5(TextView(text));
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.SetLabel(TextLabel(state.range(0)));
+  state.SetLabel(BenchTextLabel(state.range(0)));
 }
 
 // OpenSSL's one-call MD5 of the same bytes, already converted.
 void TextOpenSSL(benchmark::State& state) {
-  const auto text = Text(state.range(0));
+  const auto text = BenchText(state.range(0));
   const std::string bytes(text.begin(), text.end());
   unsigned char digest[MD5_DIGEST_LENGTH];
   for (auto _ : state) {
@@ -78,7 +64,7 @@ void TextOpenSSL(benchmark::State& state) {
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-  state.SetLabel(TextLabel(state.range(0)));
+  state.SetLabel(BenchTextLabel(state.range(0)));
 }
 
 BENCHMARK(UpdateCorvanta)->Name("MD5Update_32767/Corvanta");

@@ -6,4 +6,33 @@
 #ifndef OPENSSL_SUPPRESS_DEPRECATED
 #define OPENSSL_SUPPRESS_DEPRECATED
 #endif
+#include <fcntl.h>
 #include <openssl/md5.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace corvanta::bench {
+
+// What `openssl md5 FILE` does: the file read in 64 KiB chunks into
+// MD5_Update. False when the file cannot be read.
+inline bool OpenSslDigestOfFile(const std::string& path, unsigned char (&digest)[MD5_DIGEST_LENGTH]) {
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  thread_local std::vector<unsigned char> chunk(kChunkBytes);
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    return false;
+  }
+  MD5_CTX context;
+  MD5_Init(&context);
+  ssize_t n = 0;
+  while ((n = read(fd, chunk.data(), chunk.size())) > 0) {
+    MD5_Update(&context, chunk.data(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  MD5_Final(digest, &context);
+  return n == 0;
+}
+
+}  // namespace corvanta::bench

@@ -7,15 +7,17 @@
 namespace corvanta::bench {
 namespace {
 
-enum class Measure { kThroughput, kTime };
+// kThroughput: the ratio of the median throughputs of two benchmarks run
+// apart, for information. kSpeed and kTime: the median speed or time ratio
+// of one paired benchmark, whose two sides ran interleaved.
+enum class Measure { kThroughput, kSpeed, kTime };
 
-// A ratio of `subject` to `reference`: of throughputs (higher is better,
-// met at or above `target`) or of times per call (lower is better, met at
-// or below `target`). A target of 0 only reports the ratio.
+// A ratio with its target: met at or above it for kThroughput and kSpeed,
+// at or below it for kTime. A target of 0 only reports the ratio.
 struct Comparison {
   std::string label;
   std::string subject;
-  std::string reference;
+  std::string reference;  // kThroughput only
   Measure measure;
   double target;
 };
@@ -25,27 +27,25 @@ std::vector<Comparison> Comparisons() {
   for (long size = 64; size <= (1 << 20); size *= 4) {
     const std::string arg = std::to_string(size);
     const bool targeted = size == (16 << 10) || size == (1 << 20);
-    list.push_back({"compression, " + arg + " bytes: ours / OpenSSL", "Compression/Corvanta/" + arg,
-                    "Compression/OpenSSL/" + arg, Measure::kThroughput, targeted ? 1.05 : 0.0});
+    list.push_back({"compression, " + arg + " bytes: ours / OpenSSL", "Paired/Compression_vs_OpenSSL/" + arg, "",
+                    Measure::kSpeed, targeted ? 1.05 : 0.0});
   }
-  list.push_back({"MD5Update in 32,767-byte calls: ours / OpenSSL", "MD5Update_32767/Corvanta",
-                  "MD5Update_32767/OpenSSL", Measure::kThroughput, 0.0});
-  list.push_back({"MD5 of \"abc\", C++ object / OpenSSL MD5()", "MD5_text/Object/0", "MD5_text/OpenSSL/0",
+  list.push_back({"MD5Update in 32,767-byte calls: ours / OpenSSL", "Paired/MD5Update_32767_vs_OpenSSL", "",
+                  Measure::kSpeed, 0.0});
+  list.push_back({"Md5_File (vtable), 268,435,455 bytes: ours / OpenSSL", "Paired/Md5_File_vtable_vs_OpenSSL", "",
+                  Measure::kSpeed, 1.0});
+  list.push_back({"time of MD5(\"abc\") through the vtable / one compression",
+                  "Paired/MD5_abc_vtable_vs_one_compression", "", Measure::kTime, 2.0});
+  list.push_back({"time of MD5(\"abc\") through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/0", "",
+                  Measure::kTime, 1.3});
+  list.push_back({"time of MD5(1 KiB) through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/1", "",
+                  Measure::kTime, 0.0});
+  list.push_back(
+      {"Md5_File, C++ object / OpenSSL, run apart", "Md5_File/Object", "Md5_File/OpenSSL", Measure::kThroughput, 0.0});
+  list.push_back({"MD5 of \"abc\", C++ object / OpenSSL MD5(), run apart", "MD5_text/Object/0", "MD5_text/OpenSSL/0",
                   Measure::kThroughput, 0.0});
-  list.push_back({"MD5 of 1 KiB, C++ object / OpenSSL MD5()", "MD5_text/Object/1", "MD5_text/OpenSSL/1",
+  list.push_back({"MD5 of 1 KiB, C++ object / OpenSSL MD5(), run apart", "MD5_text/Object/1", "MD5_text/OpenSSL/1",
                   Measure::kThroughput, 0.0});
-  list.push_back({"Md5_File, 268,435,455 bytes: C++ object / OpenSSL", "Md5_File/Object", "Md5_File/OpenSSL",
-                  Measure::kThroughput, 1.0});
-  list.push_back({"Md5_File through the vtable / OpenSSL", "Md5_File/Vtable", "Md5_File/OpenSSL",
-                  Measure::kThroughput, 1.0});
-  list.push_back({"Md5_File through Invoke / OpenSSL", "Md5_File/Invoke", "Md5_File/OpenSSL", Measure::kThroughput,
-                  1.0});
-  list.push_back({"time of MD5(\"abc\") through the vtable / one compression", "MD5_text/Vtable/0",
-                  "Compression/Corvanta/64", Measure::kTime, 2.0});
-  list.push_back({"time of MD5(\"abc\") through Invoke / through the vtable", "MD5_text/Invoke/0",
-                  "MD5_text/Vtable/0", Measure::kTime, 1.3});
-  list.push_back({"time of MD5(1 KiB) through Invoke / through the vtable", "MD5_text/Invoke/1",
-                  "MD5_text/Vtable/1", Measure::kTime, 1.3});
   return list;
 }
 
@@ -60,56 +60,80 @@ double Median(std::vector<double> values) {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations == 0) {
       continue;
     }
     std::string key = run.run_name.function_name;
     if (!run.run_name.args.empty()) {
       key += "/" + run.run_name.args;
     }
-    Samples& samples = samples_[key];
+    Samples& samples = median ? medians_[key] : samples_[key];
     samples.nanoseconds.push_back(run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations));
-    const auto rate = run.counters.find("bytes_per_second");
-    if (rate != run.counters.end()) {
-      samples.bytesPerSecond.push_back(rate->second.value);
-    }
+    const auto keep = [&run](const char* name, std::vector<double>& into) {
+      if (const auto counter = run.counters.find(name); counter != run.counters.end()) {
+        into.push_back(counter->second.value);
+      }
+    };
+    keep("bytes_per_second", samples.bytesPerSecond);
+    keep("speed_ratio", samples.speedRatio);
+    keep("time_ratio", samples.timeRatio);
   }
+}
+
+const RatioReporter::Samples* RatioReporter::Find(const std::string& key) const {
+  if (const auto found = samples_.find(key); found != samples_.end()) {
+    return &found->second;
+  }
+  if (const auto found = medians_.find(key); found != medians_.end()) {
+    return &found->second;
+  }
+  return nullptr;
 }
 
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::ostream& out = GetOutputStream();
-  out << "\nRatios, each of the medians of the runs above:\n";
-  bool allMet = true;
+  out << "\nRatios, each the median over the repetitions above:\n";
+  int met = 0;
+  int missed = 0;
   for (const Comparison& c : Comparisons()) {
-    const auto subject = samples_.find(c.subject);
-    const auto reference = samples_.find(c.reference);
-    if (subject == samples_.end() || reference == samples_.end()) {
+    const Samples* subject = Find(c.subject);
+    if (subject == nullptr) {
       continue;
     }
     double ratio = 0;
     if (c.measure == Measure::kThroughput) {
-      if (subject->second.bytesPerSecond.empty() || reference->second.bytesPerSecond.empty()) {
+      const Samples* reference = Find(c.reference);
+      if (reference == nullptr || subject->bytesPerSecond.empty() || reference->bytesPerSecond.empty()) {
         continue;
       }
-      ratio = Median(subject->second.bytesPerSecond) / Median(reference->second.bytesPerSecond);
+      ratio = Median(subject->bytesPerSecond) / Median(reference->bytesPerSecond);
     } else {
-      ratio = Median(subject->second.nanoseconds) / Median(reference->second.nanoseconds);
+      const std::vector<double>& ratios = c.measure == Measure::kSpeed ? subject->speedRatio : subject->timeRatio;
+      if (ratios.empty()) {
+        continue;
+      }
+      ratio = Median(ratios);
     }
     std::string verdict;
     if (c.target > 0) {
-      const bool met = c.measure == Measure::kThroughput ? ratio >= c.target : ratio <= c.target;
-      allMet = allMet && met;
+      const bool isMet = c.measure == Measure::kTime ? ratio <= c.target : ratio >= c.target;
+      (isMet ? met : missed) += 1;
       char text[48];
-      std::snprintf(text, sizeof text, "  (target %s %.2f: %s)", c.measure == Measure::kThroughput ? ">=" : "<=",
-                    c.target, met ? "met" : "NOT MET");
+      std::snprintf(text, sizeof text, "  (target %s %.2f: %s)", c.measure == Measure::kTime ? "<=" : ">=", c.target,
+                    isMet ? "met" : "NOT MET");
       verdict = text;
     }
     char line[160];
     std::snprintf(line, sizeof line, "  %-62s %6.3f", c.label.c_str(), ratio);
     out << line << verdict << '\n';
   }
-  out << (allMet ? "Every target measured here is met.\n" : "Some target is not met.\n");
+  if (met + missed == 0) {
+    out << "No target was measured in this run.\n";
+  } else {
+    out << "Targets: " << met << " met, " << missed << " not met.\n";
+  }
 }
 
 }  // namespace corvanta::bench

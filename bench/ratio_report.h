@@ -13,17 +13,24 @@ namespace corvanta::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
  private:
+  // The runs of one benchmark, or only the median of its repetitions when
+  // the program was told to report aggregates only.
   struct Samples {
     std::vector<double> nanoseconds;
     std::vector<double> bytesPerSecond;
+    std::vector<double> speedRatio;  // of a paired benchmark (bench/paired.h)
+    std::vector<double> timeRatio;
   };
+  const Samples* Find(const std::string& key) const;
   // Keyed by the benchmark's name with its arguments, e.g.
   // "Compression/OpenSSL/16384".
   std::map<std::string, Samples> samples_;
+  std::map<std::string, Samples> medians_;
 };
 
 }  // namespace corvanta::bench

@@ -8,6 +8,13 @@
 
 namespace corvanta {
 
+#if defined(_WIN32)
+// The system's interface declarations leave their destructors implicit and
+// public; an object is only ever deleted by its own Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+
 class Md5ClassFactory final : public IClassFactory {
  public:
   // Hands out the interface `riid` of a new class object.
@@ -27,6 +34,10 @@ class Md5ClassFactory final : public IClassFactory {
   ~Md5ClassFactory();
 
   std::atomic<ULONG> references_{1};
+
+#if defined(_WIN32)
+#pragma GCC diagnostic pop
+#endif
 };
 
 }  // namespace corvanta

@@ -24,7 +24,8 @@ VARTYPE ExactType(ValueType type) {
 }
 
 // One element of an array of variants as a byte.
-HRESULT ElementToByte(const VARIANT& element, BYTE* out) {
+// The platform's VariantChangeType takes a non-const source.
+HRESULT ElementToByte(VARIANT& element, BYTE* out) {
   VARIANT number;
   VariantInit(&number);
   const HRESULT hr = VariantChangeType(&number, &element, 0, VT_R8);
@@ -132,7 +133,7 @@ HRESULT BoundArgument::BytesFromVariants(const SAFEARRAY* variants) {
   if (bytes == nullptr) {
     return E_OUTOFMEMORY;
   }
-  const auto* elements = static_cast<const VARIANT*>(variants->pvData);
+  auto* elements = static_cast<VARIANT*>(variants->pvData);
   auto* data = static_cast<BYTE*>(bytes->pvData);
   for (ULONG i = 0; i < bound.cElements; ++i) {
     const HRESULT hr = ElementToByte(elements[i], &data[i]);

@@ -5,17 +5,24 @@
 
 #include "component/platform/platform.h"
 
+#if defined(_WIN32)
+// The system's interface declarations leave their destructors implicit and
+// public; an object is only ever deleted by its own Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+
 struct _MD5 : IDispatch {
-  virtual HRESULT STDMETHODCALLTYPE get_RegisterA(BSTR* result) = 0;                              // slot 7
-  virtual HRESULT STDMETHODCALLTYPE get_RegisterB(BSTR* result) = 0;                              // slot 8
-  virtual HRESULT STDMETHODCALLTYPE get_RegisterC(BSTR* result) = 0;                              // slot 9
-  virtual HRESULT STDMETHODCALLTYPE get_RegisterD(BSTR* result) = 0;                              // slot 10
-  virtual HRESULT STDMETHODCALLTYPE MD5(BSTR* SourceString, BSTR* result) = 0;                    // slot 11
-  virtual HRESULT STDMETHODCALLTYPE Md5_File(BSTR* InFile, BSTR* result) = 0;                     // slot 12
-  virtual HRESULT STDMETHODCALLTYPE GetValues(BSTR* result) = 0;                                  // slot 13
-  virtual HRESULT STDMETHODCALLTYPE MD5Init() = 0;                                                // slot 14
-  virtual HRESULT STDMETHODCALLTYPE MD5Final() = 0;                                               // slot 15
-  virtual HRESULT STDMETHODCALLTYPE MD5Update(LONG* InputLen, SAFEARRAY** InputBuffer) = 0;      // slot 16
+  virtual HRESULT STDMETHODCALLTYPE get_RegisterA(BSTR* result) = 0;                            // slot 7
+  virtual HRESULT STDMETHODCALLTYPE get_RegisterB(BSTR* result) = 0;                            // slot 8
+  virtual HRESULT STDMETHODCALLTYPE get_RegisterC(BSTR* result) = 0;                            // slot 9
+  virtual HRESULT STDMETHODCALLTYPE get_RegisterD(BSTR* result) = 0;                            // slot 10
+  virtual HRESULT STDMETHODCALLTYPE MD5(BSTR* SourceString, BSTR* result) = 0;                  // slot 11
+  virtual HRESULT STDMETHODCALLTYPE Md5_File(BSTR* InFile, BSTR* result) = 0;                   // slot 12
+  virtual HRESULT STDMETHODCALLTYPE GetValues(BSTR* result) = 0;                                // slot 13
+  virtual HRESULT STDMETHODCALLTYPE MD5Init() = 0;                                              // slot 14
+  virtual HRESULT STDMETHODCALLTYPE MD5Final() = 0;                                             // slot 15
+  virtual HRESULT STDMETHODCALLTYPE MD5Update(LONG* InputLen, SAFEARRAY** InputBuffer) = 0;     // slot 16
   virtual HRESULT STDMETHODCALLTYPE LongLeftRotate(LONG* value, LONG* Bits, LONG* result) = 0;  // slot 17
 
  protected:
@@ -24,3 +31,7 @@ struct _MD5 : IDispatch {
   _MD5& operator=(const _MD5&) = default;
   ~_MD5() = default;
 };
+
+#if defined(_WIN32)
+#pragma GCC diagnostic pop
+#endif

@@ -112,9 +112,8 @@ HRESULT Md5Object::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD 
   if (!IsEqualIID(riid, IID_NULL)) {
     return DISP_E_UNKNOWNINTERFACE;
   }
-  return Guarded([&] {
-    return DispatchInvoke(*this, dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
-  });
+  return Guarded(
+      [&] { return DispatchInvoke(*this, dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr); });
 }
 
 HRESULT Md5Object::get_RegisterA(BSTR* result) {

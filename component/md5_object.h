@@ -10,6 +10,13 @@
 
 namespace corvanta {
 
+#if defined(_WIN32)
+// The system's interface declarations leave their destructors implicit and
+// public; an object is only ever deleted by its own Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+
 class Md5Object final : public _MD5, public ISupportErrorInfo {
  public:
   // Makes a new object in the state "new" and hands out the interface
@@ -53,6 +60,10 @@ class Md5Object final : public _MD5, public ISupportErrorInfo {
   ~Md5Object();
 
   std::atomic<ULONG> references_{1};
+
+#if defined(_WIN32)
+#pragma GCC diagnostic pop
+#endif
   DigestObject digest_;
 };
 

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::array<ParameterInfo, 1> kSourceString = {{{"SourceString", ValueType::Text}}};
 constexpr std::array<ParameterInfo, 1> kInFile = {{{"InFile", ValueType::Text}}};
-constexpr std::array<ParameterInfo, 2> kUpdate = {{{"InputLen", ValueType::Long}, {"InputBuffer", ValueType::ByteArray}}};
+constexpr std::array<ParameterInfo, 2> kUpdate = {
+    {{"InputLen", ValueType::Long}, {"InputBuffer", ValueType::ByteArray}}};
 constexpr std::array<ParameterInfo, 2> kRotate = {{{"value", ValueType::Long}, {"Bits", ValueType::Long}}};
 
 constexpr std::array<MemberInfo, 11> kMembers = {{

@@ -39,6 +39,13 @@ bool WriteText(const Text& path, const OLECHAR* name, const Text& value) {
   return status == ERROR_SUCCESS;
 }
 
+bool RemoveTree(const Text& path) {
+  const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+#if defined(_WIN32)
+
 bool KeyExists(const Text& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -47,13 +54,6 @@ bool KeyExists(const Text& path) {
   RegCloseKey(key);
   return true;
 }
-
-bool RemoveTree(const Text& path) {
-  const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
-  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
-}
-
-#if defined(_WIN32)
 
 // The platform reads the embedded type library and writes its TypeLib and
 // Interface entries itself.
@@ -84,8 +84,7 @@ bool RegisterTypeLibrary(const Text& modulePath) {
   const Text libraryId = GuidText(LIBID_CorvantaMD5);
   const Text marshaller = GuidText(CLSID_AutomationMarshaller);
   const Text interfaceKey = InterfaceKey();
-  return WriteText(version, nullptr, kLibraryName) &&
-         WriteText(version + OLESTR("\\0\\win32"), nullptr, modulePath) &&
+  return WriteText(version, nullptr, kLibraryName) && WriteText(version + OLESTR("\\0\\win32"), nullptr, modulePath) &&
          WriteText(version + OLESTR("\\FLAGS"), nullptr, OLESTR("0")) &&
          WriteText(version + OLESTR("\\HELPDIR"), nullptr, FolderOf(modulePath)) &&
          WriteText(interfaceKey, nullptr, kInterfaceName) &&
@@ -112,8 +111,8 @@ bool RegisterClass(const Text& modulePath) {
          WriteText(classKey + OLESTR("\\InprocServer32"), OLESTR("ThreadingModel"), OLESTR("Apartment")) &&
          WriteText(classKey + OLESTR("\\ProgID"), nullptr, kProgId) &&
          WriteText(classKey + OLESTR("\\TypeLib"), nullptr, GuidText(LIBID_CorvantaMD5)) &&
-         WriteText(classKey + OLESTR("\\Version"), nullptr, kVersionText) &&
-         WriteText(progIdKey, nullptr, kProgId) && WriteText(progIdKey + OLESTR("\\CLSID"), nullptr, classId);
+         WriteText(classKey + OLESTR("\\Version"), nullptr, kVersionText) && WriteText(progIdKey, nullptr, kProgId) &&
+         WriteText(progIdKey + OLESTR("\\CLSID"), nullptr, classId);
 }
 
 bool UnregisterClass() {

@@ -20,11 +20,15 @@ constexpr std::int32_t kLargestPosition = INT16_MAX;
 }  // namespace
 
 void DigestObject::MD5Init() {
+  // RFC 1321's start values 1,732,584,193, 4,023,233,417, 2,562,383,102 and
+  // 271,733,878 as words: what ToSignedWord makes of them, formed when this
+  // is compiled rather than on every call.
+  constexpr auto AsWord = [](std::uint32_t value) { return static_cast<Word>(value); };
   TotalBytes = 0;
-  Registers[0] = ToSignedWord(1732584193.0);
-  Registers[1] = ToSignedWord(4023233417.0);
-  Registers[2] = ToSignedWord(2562383102.0);
-  Registers[3] = ToSignedWord(271733878.0);
+  Registers[0] = AsWord(1732584193u);
+  Registers[1] = AsWord(4023233417u);
+  Registers[2] = AsWord(2562383102u);
+  Registers[3] = AsWord(271733878u);
 }
 
 // Byte by byte, for counter ii = 0 to count - 1: the position first + ii is
@@ -61,8 +65,8 @@ void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& Inpu
       // the next block included, go through the compression straight from
       // the caller's array; the last of them stays in BlockBuffer.
       const std::int64_t lastReadable = std::min<std::int64_t>(kLargestPosition, k + InputBuffer.AvailableFrom(k) - 1);
-      const std::int64_t lastStart = std::min<std::int64_t>({bound, lastReadable - (kBlockBytes - 1),
-                                                              kLargestPosition - kBlockBytes});
+      const std::int64_t lastStart =
+          std::min<std::int64_t>({bound, lastReadable - (kBlockBytes - 1), kLargestPosition - kBlockBytes});
       if (lastStart >= k) {
         const auto blocks = static_cast<std::size_t>((lastStart - k) / kBlockBytes + 1);
         TransformBlocks(InputBuffer.Address(k), blocks);

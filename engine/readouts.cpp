@@ -14,10 +14,13 @@ WordHexText DigestObject::WordToHex(const Word& word) {
   WordHexText text;
   for (int shift = 0; shift < 32; shift += 8) {
     const auto byte = static_cast<std::uint8_t>(pattern >> shift);
+    const ShortText<2> digits = ByteToHex(byte);
     if (byte < 16) {
       text.Append(u'0');
     }
-    text.Append(ByteToHex(byte));
+    for (std::size_t i = 0; i < digits.Length(); ++i) {
+      text.Append(digits.Data()[i]);
+    }
   }
   return text;
 }

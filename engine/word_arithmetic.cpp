@@ -25,6 +25,12 @@ Word DigestObject::ToSignedWord(const double& v) {
   if (!(v >= 0.0 && v < 4294967296.0)) {
     Raise(ErrorNumber::Overflow);
   }
+  // A whole number, which is what every caller in the class passes, is its
+  // own nearest integer: its 32-bit pattern is the word.
+  const auto whole = static_cast<std::uint32_t>(v);
+  if (static_cast<double>(whole) == v) {
+    return static_cast<Word>(whole);
+  }
   return DoubleToLong(v > 2147483647.0 ? v - 4294967296.0 : v);
 }
 

@@ -1,6 +1,7 @@
 // Differential fuzzing of the step-by-step digest: a message fed through
 // MD5Init, MD5Update in pieces and MD5Final must read out exactly as
-// OpenSSL's MD5 of the same bytes. Each piece comes in an array of its own
+// OpenSSL's MD5 of the same bytes, and so must Md5_File of a file that
+// holds them. Each piece comes in an array of its own
 // form (a plain view, an exact copy with spare elements before and after
 // index 0 .. n - 1, or an automation SAFEARRAY with a negative lower
 // bound), and before a piece the run may probe a call that must fail, on a
@@ -8,9 +9,14 @@
 //
 // Input: a repeat byte, a piece count, four bytes per piece (form, size,
 // spare elements), then the bytes of the message, repeated as told.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "component/platform/platform.h"
@@ -197,6 +203,46 @@ std::vector<std::uint8_t> Padded(const std::vector<std::uint8_t>& message) {
   return padded;
 }
 
+// One file for the whole fuzzing process, rewritten for every input and
+// removed when the process ends.
+class MessageFile {
+ public:
+  MessageFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                          "/corvanta-fuzz-XXXXXX";
+    descriptor_ = mkstemp(pattern.data());
+    Require(descriptor_ >= 0, "cannot make a file in " + pattern);
+    path_ = pattern;
+    for (const char c : path_) {
+      text_.push_back(static_cast<OLECHAR>(static_cast<unsigned char>(c)));
+    }
+  }
+  MessageFile(const MessageFile&) = delete;
+  MessageFile& operator=(const MessageFile&) = delete;
+  ~MessageFile() {
+    close(descriptor_);
+    unlink(path_.c_str());
+  }
+
+  TextView Holding(const std::vector<std::uint8_t>& bytes) {
+    Require(ftruncate(descriptor_, 0) == 0, "ftruncate");
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = pwrite(descriptor_, bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(written));
+      Require(n > 0, "pwrite");
+      written += static_cast<std::size_t>(n);
+    }
+    return {text_.data(), text_.size()};
+  }
+
+ private:
+  int descriptor_ = -1;
+  std::string path_;
+  std::basic_string<OLECHAR> text_;
+};
+
 void Run(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   const std::uint8_t repeatByte = input.Byte();
@@ -240,6 +286,17 @@ void Run(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> padded = Padded(message);
   object.MD5Final();
   RequireReadouts(object, ReferenceOf(padded.data(), padded.size()), "after a second MD5Final");
+
+  // The file digest of the same bytes, on an object with a digest under way.
+  static MessageFile file;
+  const ReferenceDigest reference = ReferenceOf(message.data(), message.size());
+  object.MD5Init();
+  object.MD5Update(static_cast<std::int32_t>(std::min<std::size_t>(message.size(), 100)),
+                   ByteArray(message.data(), 0, static_cast<std::uint32_t>(message.size())));
+  RequireEqual(Ascii(object.Md5_File(file.Holding(message))), reference.text, "the result of Md5_File");
+  RequireReadouts(object, reference, "after Md5_File");
+  RequireEqual(object.TotalBytes, TotalAfterFinal(static_cast<std::int64_t>(message.size())),
+               "TotalBytes after Md5_File");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+// The automation declarations need <windows.h> before them.
 #include <oleauto.h>
 #else
 #include "linux/ansi.h"

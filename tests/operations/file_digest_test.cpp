@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -107,7 +111,8 @@ TEST_F(FileDigest, RawBytesAcrossReadChunks) {
       {"0xFF to 0x00, three times", EveryByteDescendingThreeTimes(), "74767B39C5AF2025"},
       {"65,536 bytes, one whole chunk", {pattern.begin(), pattern.begin() + 65536}, "C1AA2252107FB79B"},
       {"65,600 bytes, a record past the chunk", {pattern.begin(), pattern.begin() + 65600}, "6D62F0A59CD7AABB"},
-      {"131,135 bytes, a short record after two chunks", {pattern.begin(), pattern.begin() + 131135},
+      {"131,135 bytes, a short record after two chunks",
+       {pattern.begin(), pattern.begin() + 131135},
        "16EB04734A7C77B3"},
       {"200,003 bytes", pattern, "64A36B6949168811"},
   };
@@ -162,26 +167,26 @@ TEST_F(FileDigest, PathsThatNameNoFileGiveTheEmptyText) {
 }
 
 TEST_F(FileDigest, WhatIsNoRegularFileGivesTheEmptyText) {
+  EXPECT_EQ(DigestOf(dir_.Path()), "") << "a directory";
+#if defined(_WIN32)
+  EXPECT_EQ(DigestOfText(OLESTR("NUL")), "") << "a device";
+#else
+  EXPECT_EQ(DigestOf("/dev/null"), "") << "a device";
+  // Opening a pipe that no one writes must not wait for a writer.
   const auto fifo = dir_.Path() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const struct {
-    const char* what;
-    std::filesystem::path path;
-  } cases[] = {
-      {"a directory", dir_.Path()},
-      {"a character device", "/dev/null"},
-      // Opening a pipe that no one writes must not wait for a writer.
-      {"a named pipe", fifo},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DigestOf(c.path), "") << c.what;
-  }
+  EXPECT_EQ(DigestOf(fifo), "") << "a named pipe";
+#endif
 }
 
-TEST_F(FileDigest, FollowsSymbolicLinksAndNonAsciiNames) {
-  const auto target = dir_.Write("caf\xC3\xA9 \xF0\x9F\x98\x80.txt", "abc");
-  std::filesystem::create_symlink(target, dir_.Path() / "link");
-  EXPECT_EQ(DigestOfText(PathText(dir_.Path()) + u"/caf\u00E9 \U0001F600.txt"), "D6963F7D90015098");
+TEST_F(FileDigest, NamesOutsideAscii) {
+  dir_.Write(std::filesystem::path(u8"caf\u00E9 \U0001F600.txt"), "abc");
+  EXPECT_EQ(DigestOfText(PathText(dir_.Path()) + OLESTR("/caf\u00E9 \U0001F600.txt")), "D6963F7D90015098");
+}
+
+#if !defined(_WIN32)
+TEST_F(FileDigest, FollowsSymbolicLinks) {
+  std::filesystem::create_symlink(dir_.Write("abc", "abc"), dir_.Path() / "link");
   EXPECT_EQ(DigestOf(dir_.Path() / "link"), "D6963F7D90015098");
 }
 
@@ -234,11 +239,12 @@ TEST_F(FileDigest, AFileWithoutReadPermissionGivesTheEmptyText) {
   }
   EXPECT_EQ(status, 0);
 }
+#endif
 
 // Sparse files of zero bytes at the limit of MD5Final's bit count.
 TEST_F(FileDigest, TheLongestFileIsDigestedAndOneByteMoreGivesTheEmptyText) {
   EXPECT_EQ(DigestOf(dir_.Sparse("longest", 268435455)), "D2620C8F11049CCF");
-  EXPECT_EQ(object_.TotalBytes, 268435456);
+  EXPECT_EQ(object_.TotalBytes, 268435520);  // 268,435,455 bytes, 57 of padding, 8 of length
   EXPECT_EQ(DigestOf(dir_.Sparse("too-long", 268435456)), "");
   EXPECT_EQ(DigestOf(dir_.Sparse("far-too-long", std::uintmax_t{1} << 33)), "");
 }

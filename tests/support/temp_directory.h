@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,16 @@ namespace corvanta::testing {
 class TempDirectory {
  public:
   TempDirectory() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "corvanta-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "cannot make a temporary directory from " << pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = base / ("corvanta-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(path_, error)) {
+        return;
+      }
     }
-    path_ = pattern;
+    ADD_FAILURE() << "cannot make a temporary directory in " << base;
   }
   ~TempDirectory() {
     std::error_code ignored;
@@ -35,7 +41,7 @@ class TempDirectory {
   const std::filesystem::path& Path() const { return path_; }
 
   // Writes `bytes` to the file `name` and returns its path.
-  std::filesystem::path Write(std::string_view name, std::string_view bytes) const {
+  std::filesystem::path Write(const std::filesystem::path& name, std::string_view bytes) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -43,12 +49,13 @@ class TempDirectory {
     return file;
   }
 
-  std::filesystem::path Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+  std::filesystem::path Write(const std::filesystem::path& name, const std::vector<std::uint8_t>& bytes) const {
     return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 
-  // A sparse file of `length` zero bytes, which takes no room on the disk.
-  std::filesystem::path Sparse(std::string_view name, std::uintmax_t length) const {
+  // A file of `length` zero bytes, made by setting its length: sparse
+  // where the file system allows, so that it takes no room on the disk.
+  std::filesystem::path Sparse(const std::filesystem::path& name, std::uintmax_t length) const {
     const std::filesystem::path file = Write(name, std::string_view());
     std::filesystem::resize_file(file, length);
     return file;
@@ -59,6 +66,12 @@ class TempDirectory {
 };
 
 // The path as the UTF-16 text that the component takes.
-inline Utf16Text PathText(const std::filesystem::path& path) { return Utf8ToUtf16(path.string()); }
+inline Utf16Text PathText(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  return path.wstring();
+#else
+  return Utf8ToUtf16(path.string());
+#endif
+}
 
 }  // namespace corvanta::testing

@@ -21,14 +21,16 @@ case $action in
   create)
     stop_server
     rm -rf "$WINEPREFIX"
-    mkdir -p "$(dirname "$WINEPREFIX")"
+    mkdir -p "$WINEPREFIX"
+    # Wine's server and services outlive this script; their output goes to
+    # a log of their own, so that nothing holds on to the caller's.
+    log=$(dirname "$WINEPREFIX")/wineboot.log
     # A failure part way stops whatever the boot started.
-    trap 'status=$?; [ $status -eq 0 ] || stop_server; exit $status' EXIT
-    wineboot -i
-    wineserver -w
+    trap 'status=$?; [ $status -eq 0 ] || { cat "$log"; stop_server; }; exit $status' EXIT
     # One server for the whole run, so that each later program starts fast;
     # the fixture's cleanup stops it.
-    wineserver -p
+    wineserver -p </dev/null >"$log" 2>&1
+    wineboot -i </dev/null >>"$log" 2>&1
     echo "prefix $WINEPREFIX ready"
     ;;
   stop)

@@ -10,6 +10,6 @@ source "$(dirname "$0")/wine_env.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM.exe [ARGUMENT...]" >&2; exit 2; }
 prefix=${CORVANTA_WINEPREFIX:-$(wine_prefix_of "$1")} || { echo "$1 is not inside a build tree" >&2; exit 2; }
-[ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (run the tests through CTest)" >&2; exit 2; }
+[ -d "$prefix/drive_c/windows" ] || { echo "no Wine prefix at $prefix (run the tests through CTest)" >&2; exit 2; }
 wine_env "$prefix"
 exec wine "$@"

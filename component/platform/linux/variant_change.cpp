@@ -55,7 +55,8 @@ HRESULT ParseNumber(const OLECHAR* text, UINT length, Value* out) {
   if (ascii.empty()) {
     return DISP_E_TYPEMISMATCH;
   }
-  if (ascii.size() > 2 && ascii[0] == '&' && (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
+  if (ascii.size() > 2 && ascii[0] == '&' &&
+      (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
     const int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
     char* stop = nullptr;
     const unsigned long long parsed = std::strtoull(ascii.c_str() + 2, &stop, base);
@@ -67,8 +68,8 @@ HRESULT ParseNumber(const OLECHAR* text, UINT length, Value* out) {
     }
     // Like the platform, eight hexadecimal digits give a signed 32-bit pattern.
     out->kind = Value::Kind::Signed;
-    out->whole = parsed > 0x7FFFFFFFull ? static_cast<std::int64_t>(parsed) - 0x100000000ll
-                                        : static_cast<std::int64_t>(parsed);
+    out->whole =
+        parsed > 0x7FFFFFFFull ? static_cast<std::int64_t>(parsed) - 0x100000000ll : static_cast<std::int64_t>(parsed);
     return S_OK;
   }
   for (const char c : ascii) {

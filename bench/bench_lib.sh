@@ -1,0 +1,57 @@
+# Shared by bench/run.sh and bench/compare.sh: packages, the build of the
+# bench preset, and the largest file that Md5_File takes.
+
+BENCH_BUILD_DIR=${BENCH_BUILD_DIR:-$PWD/build/bench}
+BENCH_DATA_DIR=${BENCH_DATA_DIR:-$BENCH_BUILD_DIR/data}
+LARGEST_FILE_BYTES=268435455
+
+bench_banner() { printf '\n=== %s ===\n' "$*"; }
+
+# Installs the packages of bench/packages.txt that are missing, as root;
+# otherwise names them and fails.
+bench_install_packages() {
+  local missing=() pkg
+  for pkg in $(sed -e 's/#.*//' bench/packages.txt); do
+    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing Debian packages: ${missing[*]}" >&2
+    echo "install them as root, for example: sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+  bench_banner "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds the bench preset (optimised, portable, no tests).
+bench_build() {
+  bench_banner "building the bench preset in $BENCH_BUILD_DIR"
+  cmake --preset bench -B "$BENCH_BUILD_DIR" >/dev/null
+  cmake --build "$BENCH_BUILD_DIR" -j "$(nproc 2>/dev/null || echo 2)" --target corvanta_bench corvanta-md5
+}
+
+# Prints the path of a file of exactly 268,435,455 pseudo-random bytes,
+# made once and kept in the data folder.
+bench_largest_file() {
+  local file=$BENCH_DATA_DIR/largest-file.bin
+  if [ "$(stat -c %s "$file" 2>/dev/null)" != "$LARGEST_FILE_BYTES" ]; then
+    mkdir -p "$BENCH_DATA_DIR"
+    echo "making $file ($LARGEST_FILE_BYTES bytes)" >&2
+    head -c "$LARGEST_FILE_BYTES" /dev/urandom >"$file.part" && mv "$file.part" "$file"
+  fi
+  echo "$file"
+}
+
+# Prints the path of a file of 1 MiB of pseudo-random bytes.
+bench_mebibyte_file() {
+  local file=$BENCH_DATA_DIR/one-mebibyte.bin
+  if [ "$(stat -c %s "$file" 2>/dev/null)" != 1048576 ]; then
+    mkdir -p "$BENCH_DATA_DIR"
+    head -c 1048576 /dev/urandom >"$file"
+  fi
+  echo "$file"
+}

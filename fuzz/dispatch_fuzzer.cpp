@@ -1,0 +1,882 @@
+// Fuzzing of the component's interface: random calls of an MD5 object made
+// through its class object, by DISPID through Invoke (random DISPIDs,
+// flags, argument counts, variants by value and by reference, arrays of
+// random dimensions, bounds and element types, null result, exception and
+// argument-error pointers), by name through GetIDsOfNames, and through the
+// vtable with null pointers.
+//
+// Every call must end with one of the statuses that IDispatch documents.
+// A digest object beside the component's object, the shadow, repeats each
+// call whose arguments reach the member unconverted; the call must then
+// succeed or fail exactly as the shadow does and give the same results.
+// After the run the object must still give correct digests, and once it is
+// released DllCanUnloadNow must allow the module to go. AddressSanitizer
+// and LeakSanitizer watch every byte and every allocation.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "component/exports.h"
+#include "component/md5_interface.h"
+#include "component/platform/platform.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+
+namespace corvanta::fuzz {
+namespace {
+
+// The identifiers that clients bind to.
+constexpr CLSID kClsidMd5 = {0xB80A2882, 0x1861, 0x4030, {0x98, 0xB5, 0x08, 0x89, 0x8D, 0x17, 0x55, 0x8E}};
+constexpr IID kIidMd5 = {0x1D70A896, 0x8A3F, 0x40ED, {0xA0, 0x90, 0x3F, 0x98, 0xE9, 0x96, 0xCE, 0xBB}};
+
+enum class Member { RegisterA, RegisterB, RegisterC, RegisterD, MD5, Md5_File, GetValues, MD5Init, MD5Final,
+                    MD5Update, LongLeftRotate };
+
+struct MemberRow {
+  const char* name;
+  DISPID dispid;
+  bool property;
+  int parameters;
+  bool textResult;
+  const char* parameterNames[2];
+};
+
+constexpr MemberRow kMembers[] = {
+    {"RegisterA", 0x68030003, true, 0, true, {}},
+    {"RegisterB", 0x68030002, true, 0, true, {}},
+    {"RegisterC", 0x68030001, true, 0, true, {}},
+    {"RegisterD", 0x68030000, true, 0, true, {}},
+    {"MD5", 0x60030004, false, 1, true, {"SourceString"}},
+    {"Md5_File", 0x60030005, false, 1, true, {"InFile"}},
+    {"GetValues", 0x60030007, false, 0, true, {}},
+    {"MD5Init", 0x60030009, false, 0, false, {}},
+    {"MD5Final", 0x6003000A, false, 0, false, {}},
+    {"MD5Update", 0x6003000B, false, 2, false, {"InputLen", "InputBuffer"}},
+    {"LongLeftRotate", 0x60030012, false, 2, false, {"value", "Bits"}},
+};
+constexpr std::size_t kMemberCount = std::size(kMembers);
+
+const MemberRow* RowOf(DISPID dispid) {
+  for (const MemberRow& row : kMembers) {
+    if (row.dispid == dispid) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+Member MemberOf(const MemberRow& row) { return static_cast<Member>(&row - kMembers); }
+
+constexpr HRESULT StatusOfError(int number) { return static_cast<HRESULT>(0x800A0000u + static_cast<unsigned>(number)); }
+
+using Text = std::basic_string<OLECHAR>;
+
+Text Widen(const char* ascii) {
+  Text text;
+  for (; *ascii != '\0'; ++ascii) {
+    text.push_back(static_cast<OLECHAR>(*ascii));
+  }
+  return text;
+}
+
+std::string Hex(HRESULT hr) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
+  return buffer;
+}
+
+// Short texts from pieces that matter: digits, names, paths that name no
+// file or no regular file, NULs, surrogates and characters outside
+// Windows-1252.
+Text MakeText(FuzzInput& input) {
+  static const Text kPieces[] = {
+      Widen("a"),   Widen("abc"), Widen("12"),          Widen("-7"),   Widen("255"), Widen("256"),
+      Widen(" "),   Widen("."),   Widen("/corvanta-missing/x"), Widen("/tmp"), Widen("3.5"), Widen("&H10"),
+      Text(1, 0),   Text(1, 0xD800), Text(1, 0x20AC), Text(1, 0x4E2D), Text(1, 0x00E9), Widen("True"),
+  };
+  Text text;
+  const int pieces = input.Byte() % 5;
+  for (int i = 0; i < pieces; ++i) {
+    text += kPieces[input.Byte() % std::size(kPieces)];
+  }
+  return text;
+}
+
+BSTR MakeBstr(FuzzInput& input) {
+  if (input.Byte() % 8 == 0) {
+    return nullptr;  // the null text is the empty text
+  }
+  const Text text = MakeText(input);
+  return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+// A scalar variant that an array of variants may hold.
+void MakeElement(FuzzInput& input, VARIANT& element) {
+  VariantInit(&element);
+  switch (input.Byte() % 6) {
+    case 0:
+      element.vt = VT_I4;
+      element.lVal = static_cast<LONG>(input.Uint16() % 300) - 20;
+      break;
+    case 1:
+      element.vt = VT_R8;
+      element.dblVal = (input.Byte() % 2 == 0 ? 0.5 : 1.0) * input.Byte();
+      break;
+    case 2:
+      element.vt = VT_BSTR;
+      element.bstrVal = MakeBstr(input);
+      break;
+    case 3:
+      element.vt = VT_I2;
+      element.iVal = static_cast<SHORT>(input.Uint16());
+      break;
+    case 4:
+      element.vt = VT_UI1;
+      element.bVal = input.Byte();
+      break;
+    default:
+      break;  // VT_EMPTY
+  }
+}
+
+// An array made through the platform, so its descriptor is sound: 1 to 3
+// dimensions, random bounds, elements of one of several types.
+SAFEARRAY* MakeArray(FuzzInput& input, VARTYPE& elementType) {
+  static constexpr VARTYPE kTypes[] = {VT_UI1, VT_UI1, VT_UI1, VT_UI1, VT_I1, VT_I2, VT_I4, VT_R8,
+                                       VT_VARIANT, VT_VARIANT, VT_BSTR};
+  static constexpr LONG kLowerBounds[] = {0, 0, 0, 0, 1, -1, -3, 5, INT32_MIN, INT32_MAX - 2};
+  elementType = kTypes[input.Byte() % std::size(kTypes)];
+  const std::uint8_t shape = input.Byte();
+  const UINT dimensions = shape < 224 ? 1 : 2 + shape % 2;
+  SAFEARRAYBOUND bounds[3];
+  for (UINT d = 0; d < dimensions; ++d) {
+    bounds[d].lLbound = kLowerBounds[input.Byte() % std::size(kLowerBounds)];
+    bounds[d].cElements = dimensions == 1 ? input.Byte() % 140 : input.Byte() % 5;
+  }
+  SAFEARRAY* array = SafeArrayCreate(elementType, dimensions, bounds);
+  if (array == nullptr || array->pvData == nullptr) {
+    return array;
+  }
+  std::size_t count = 1;
+  for (UINT d = 0; d < dimensions; ++d) {
+    count *= bounds[d].cElements;
+  }
+  if (elementType == VT_VARIANT) {
+    auto* elements = static_cast<VARIANT*>(array->pvData);
+    for (std::size_t i = 0; i < count; ++i) {
+      MakeElement(input, elements[i]);
+    }
+  } else if (elementType == VT_BSTR) {
+    auto* elements = static_cast<BSTR*>(array->pvData);
+    for (std::size_t i = 0; i < count; ++i) {
+      elements[i] = MakeBstr(input);
+    }
+  } else {
+    auto* bytes = static_cast<std::uint8_t*>(array->pvData);
+    const std::uint8_t seed = input.Byte();
+    for (std::size_t i = 0; i < count * array->cbElements; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    }
+  }
+  return array;
+}
+
+// The arguments of one call and every variable they refer to. Everything
+// lives until the call and its checks are over, and is then released.
+class Arguments {
+ public:
+  static constexpr std::size_t kMost = 4;
+
+  Arguments() {
+    for (VARIANT& v : values_) {
+      VariantInit(&v);
+    }
+    for (VARIANT& v : cells_) {
+      VariantInit(&v);
+    }
+  }
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+  ~Arguments() {
+    for (VARIANT& v : values_) {
+      VariantClear(&v);
+    }
+    for (VARIANT& v : cells_) {
+      VariantClear(&v);
+    }
+    for (BSTR text : texts_) {
+      SysFreeString(text);
+    }
+    for (SAFEARRAY* array : arrays_) {
+      SafeArrayDestroy(array);
+    }
+  }
+
+  VARIANT* Values() { return values_.data(); }
+
+  void Make(FuzzInput& input, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      MakeValue(input, values_[i], i, 0);
+    }
+  }
+
+ private:
+  void MakeValue(FuzzInput& input, VARIANT& value, std::size_t i, int depth) {
+    VariantInit(&value);
+    VARTYPE elementType = VT_EMPTY;
+    switch (input.Byte() % 17) {
+      case 0:
+        break;  // VT_EMPTY
+      case 1:
+        value.vt = VT_NULL;
+        break;
+      case 2:
+        value.vt = VT_I4;
+        value.lVal = static_cast<LONG>(input.Uint32());
+        break;
+      case 3:
+        value.vt = VT_I4;
+        value.lVal = static_cast<LONG>(input.Byte() % 80) - 5;
+        break;
+      case 4:
+      case 5:
+        value.vt = VT_BSTR;
+        value.bstrVal = MakeBstr(input);
+        break;
+      case 6: {
+        static const double kNumbers[] = {0.5, 3.0, -1.0, 1e10, std::nan(""), 2147483647.5, -2147483648.0, 64.0,
+                                          std::numeric_limits<double>::infinity()};
+        value.vt = VT_R8;
+        value.dblVal = kNumbers[input.Byte() % std::size(kNumbers)];
+        break;
+      }
+      case 7:
+        value.vt = VT_BOOL;
+        value.boolVal = input.Byte() % 2 == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+      case 8: {
+        static constexpr VARTYPE kTypes[] = {VT_I2, VT_UI1, VT_I8, VT_UI4, VT_CY, VT_DATE, VT_I1, VT_UI8, VT_R4};
+        value.vt = kTypes[input.Byte() % std::size(kTypes)];
+        value.llVal = static_cast<LONGLONG>(input.Uint32()) << (input.Byte() % 33);
+        if (value.vt == VT_R4) {
+          value.fltVal = static_cast<float>(value.llVal % 100000) / 8.0f;
+        } else if (value.vt == VT_DATE) {
+          value.date = static_cast<double>(value.llVal % 100000);
+        }
+        break;
+      }
+      case 9:
+      case 10:
+        value.parray = MakeArray(input, elementType);
+        value.vt = static_cast<VARTYPE>(value.parray != nullptr ? VT_ARRAY | elementType : VT_EMPTY);
+        break;
+      case 11:
+        longs_[i] = static_cast<LONG>(input.Byte() % 70) - 3;
+        value.vt = VT_BYREF | VT_I4;
+        value.plVal = &longs_[i];
+        break;
+      case 12:
+        texts_[i] = MakeBstr(input);
+        value.vt = VT_BYREF | VT_BSTR;
+        value.pbstrVal = &texts_[i];
+        break;
+      case 13:
+        // The variable may hold no array at all.
+        arrays_[i] = input.Byte() % 4 == 0 ? nullptr : MakeArray(input, elementType);
+        if (arrays_[i] != nullptr && elementType != VT_UI1) {
+          SafeArrayDestroy(arrays_[i]);
+          arrays_[i] = SafeArrayCreateVector(VT_UI1, 0, input.Byte() % 100);
+        }
+        value.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+        value.pparray = &arrays_[i];
+        break;
+      case 14:
+      case 15: {
+        VARIANT& cell = cells_[i * 2 + static_cast<std::size_t>(depth)];
+        if (depth < 1) {
+          MakeValue(input, cell, i, depth + 1);
+        } else {
+          cell.vt = VT_I4;
+          cell.lVal = static_cast<LONG>(input.Byte());
+        }
+        value.vt = VT_BYREF | VT_VARIANT;
+        value.pvarVal = &cell;
+        break;
+      }
+      default:
+        // A parameter left out, as a script passes it; or any plain type
+        // code with a zero value, pointers null.
+        if (input.Byte() % 2 == 0) {
+          value.vt = VT_ERROR;
+          value.scode = DISP_E_PARAMNOTFOUND;
+        } else {
+          // A record needs its record description; a bare VT_VARIANT is no value.
+          constexpr VARTYPE kRecord = 36;
+          const auto type = static_cast<VARTYPE>(input.Uint16() & 0x0FFF);
+          value.vt = type == VT_VARIANT || type == kRecord ? VARTYPE{VT_EMPTY} : type;
+        }
+        break;
+    }
+  }
+
+  std::array<VARIANT, kMost> values_{};
+  std::array<VARIANT, kMost * 2> cells_{};
+  std::array<LONG, kMost> longs_{};
+  std::array<BSTR, kMost> texts_{};
+  std::array<SAFEARRAY*, kMost> arrays_{};
+};
+
+// The variant that holds an argument's value, through any variables that
+// refer to other variables.
+const VARIANT& Unwrapped(const VARIANT& argument) {
+  const VARIANT* value = &argument;
+  while (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr) {
+    value = value->pvarVal;
+  }
+  return *value;
+}
+
+std::optional<TextView> ExactText(const VARIANT& argument) {
+  const VARIANT& value = Unwrapped(argument);
+  if (value.vt == VT_BSTR) {
+    return value.bstrVal == nullptr ? TextView() : TextView(value.bstrVal, SysStringLen(value.bstrVal));
+  }
+  if (value.vt == (VT_BYREF | VT_BSTR)) {
+    const BSTR text = *value.pbstrVal;
+    return text == nullptr ? TextView() : TextView(text, SysStringLen(text));
+  }
+  return std::nullopt;
+}
+
+LONG* ExactLong(VARIANT& argument) {
+  VARIANT* value = &argument;
+  while (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr) {
+    value = value->pvarVal;
+  }
+  if (value->vt == VT_I4) {
+    return &value->lVal;
+  }
+  if (value->vt == (VT_BYREF | VT_I4)) {
+    return value->plVal;
+  }
+  return nullptr;
+}
+
+std::optional<const SAFEARRAY*> ExactArray(const VARIANT& argument) {
+  const VARIANT& value = Unwrapped(argument);
+  if (value.vt == (VT_ARRAY | VT_UI1)) {
+    return value.parray;
+  }
+  if (value.vt == (VT_BYREF | VT_ARRAY | VT_UI1)) {
+    return *value.pparray;
+  }
+  return std::nullopt;
+}
+
+std::string TextOf(BSTR text) {
+  std::string out;
+  for (UINT i = 0; text != nullptr && i < SysStringLen(text); ++i) {
+    out.push_back(static_cast<char>(text[i]));
+  }
+  return out;
+}
+
+// What the shadow gives for one member.
+struct Expected {
+  int error = 0;
+  std::string text;
+  LONG number = 0;
+  LONG value = 0;
+  LONG bits = 0;
+};
+
+class Session {
+ public:
+  explicit Session(FuzzInput& input) : input_(input) {
+    RequireEqual(DllGetClassObject(kClsidMd5, IID_IClassFactory, reinterpret_cast<void**>(&factory_)), S_OK,
+                 "DllGetClassObject");
+    RequireEqual(factory_->CreateInstance(nullptr, kIidMd5, reinterpret_cast<void**>(&object_)), S_OK,
+                 "CreateInstance");
+    RequireEqual(DllCanUnloadNow(), S_FALSE, "DllCanUnloadNow while an object lives");
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void Run() {
+    for (int call = 0; call < 24 && input_.RestSize() > 0; ++call) {
+      switch (input_.Byte() % 10) {
+        case 0:
+          GetIdsOfNames();
+          break;
+        case 1:
+          VtableCall();
+          break;
+        case 2:
+          OtherInterfaces();
+          break;
+        default:
+          Invoke();
+          break;
+      }
+    }
+    Finish();
+  }
+
+ private:
+  // --- Invoke ---
+
+  void Invoke() {
+    static constexpr DISPID kOddIds[] = {0, -1, -3, -4, 0x60030006, 0x60030008, 0x6003000C, 0x60030013,
+                                         0x60030015, 0x68030004, 0x60030000, 0x68030005};
+    static constexpr WORD kFlags[] = {DISPATCH_METHOD,       DISPATCH_METHOD,
+                                      DISPATCH_PROPERTYGET,  DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                      DISPATCH_PROPERTYPUT,  DISPATCH_PROPERTYPUTREF,
+                                      0,                     DISPATCH_METHOD | DISPATCH_PROPERTYPUT};
+    const std::uint8_t which = input_.Byte();
+    DISPID dispid = 0;
+    if (which < 200) {
+      dispid = kMembers[which % kMemberCount].dispid;
+    } else if (which < 225) {
+      dispid = static_cast<DISPID>(input_.Uint32());
+    } else {
+      dispid = kOddIds[which % std::size(kOddIds)];
+    }
+    const std::uint8_t flagByte = input_.Byte();
+    const WORD flags = flagByte < 248 ? kFlags[flagByte % std::size(kFlags)] : input_.Uint16();
+    const std::uint8_t shape = input_.Byte();
+    const bool nullIid = shape % 32 != 0;
+    const IID iid = nullIid ? IID_NULL : kIidMd5;
+    const MemberRow* row = RowOf(dispid);
+    std::size_t count = row != nullptr ? static_cast<std::size_t>(row->parameters) : 0;
+    if (shape % 16 == 1) {
+      count = input_.Byte() % (Arguments::kMost + 1);
+    }
+    const bool named = shape % 29 == 3;
+    const bool withResult = (shape & 0x20) == 0 || (shape & 0x40) == 0;
+    const bool withException = (shape & 0x80) == 0 || (shape & 0x40) == 0;
+    const bool withArgumentError = input_.Byte() % 4 != 0;
+
+    Arguments arguments;
+    arguments.Make(input_, count);
+    DISPID namedId = DISPID_PROPERTYPUT;
+    DISPPARAMS parameters{count == 0 && input_.Byte() % 2 == 0 ? nullptr : arguments.Values(),
+                          named ? &namedId : nullptr, static_cast<UINT>(count), named ? 1u : 0u};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO exception{};
+    UINT argumentError = 0xFFFF;
+
+    const bool wellFormed = row != nullptr && nullIid && !named && count == static_cast<std::size_t>(row->parameters) &&
+                            (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
+                            (row->property ? (flags & DISPATCH_PROPERTYGET) != 0 : (flags & DISPATCH_METHOD) != 0);
+    // Values as they were, for the shadow and for checking what is written back.
+    std::optional<Expected> expected;
+    if (wellFormed) {
+      expected = Shadow(*row, arguments.Values());
+    }
+
+    const HRESULT hr = object_->Invoke(dispid, iid, 0, flags, &parameters, withResult ? &result : nullptr,
+                                       withException ? &exception : nullptr,
+                                       withArgumentError ? &argumentError : nullptr);
+    const std::string where = "Invoke of " + Hex(dispid) + " with flags " + std::to_string(flags) + " and " +
+                              std::to_string(count) + " arguments";
+    static constexpr HRESULT kDocumented[] = {S_OK,
+                                              DISP_E_MEMBERNOTFOUND,
+                                              DISP_E_UNKNOWNINTERFACE,
+                                              DISP_E_BADPARAMCOUNT,
+                                              DISP_E_NONAMEDARGS,
+                                              DISP_E_TYPEMISMATCH,
+                                              DISP_E_OVERFLOW,
+                                              DISP_E_PARAMNOTFOUND,
+                                              DISP_E_PARAMNOTOPTIONAL,
+                                              DISP_E_EXCEPTION,
+                                              E_INVALIDARG,
+                                              E_OUTOFMEMORY};
+    Require(std::find(std::begin(kDocumented), std::end(kDocumented), hr) != std::end(kDocumented),
+            where + " returned " + Hex(hr));
+    if (row == nullptr || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+      // No member of that DISPID, or an assignment: no member may run.
+      Require(hr != S_OK && hr != DISP_E_EXCEPTION, where + " ran a member");
+    }
+    if (hr == DISP_E_EXCEPTION && withException) {
+      Require(exception.scode == StatusOfError(6) || exception.scode == StatusOfError(9),
+              where + ": exception with scode " + Hex(exception.scode));
+    }
+    if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTFOUND) && withArgumentError) {
+      Require(argumentError < count, where + ": argument error " + std::to_string(argumentError));
+    }
+    if (hr == S_OK && withResult && row != nullptr) {
+      const VARTYPE wanted = row->textResult ? VT_BSTR : (MemberOf(*row) == Member::LongLeftRotate ? VT_I4 : VT_EMPTY);
+      RequireEqual(result.vt, wanted, where + ": type of the result");
+    }
+
+    if (expected) {
+      const HRESULT wantedStatus = expected->error == 0 ? S_OK : DISP_E_EXCEPTION;
+      RequireEqual(hr, wantedStatus, where + " against the shadow");
+      if (hr == DISP_E_EXCEPTION && withException) {
+        RequireEqual(exception.scode, StatusOfError(expected->error), where + ": error number");
+      }
+      if (hr == S_OK && withResult) {
+        if (row->textResult) {
+          RequireEqual(TextOf(result.bstrVal), expected->text, where + ": text");
+        } else if (MemberOf(*row) == Member::LongLeftRotate) {
+          RequireEqual(result.lVal, expected->number, where + ": rotated value");
+        }
+      }
+      if (hr == S_OK && MemberOf(*row) == Member::LongLeftRotate) {
+        // Arguments given by reference come back changed.
+        CheckWrittenBack(arguments.Values()[1], expected->value, where + ": value written back");
+        CheckWrittenBack(arguments.Values()[0], expected->bits, where + ": Bits written back");
+      }
+    } else if (hr == S_OK || hr == DISP_E_EXCEPTION) {
+      shadowKnown_ = false;
+    }
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    VariantClear(&result);
+  }
+
+  void CheckWrittenBack(const VARIANT& argument, LONG wanted, const std::string& what) {
+    const VARIANT& value = Unwrapped(argument);
+    if (value.vt == (VT_BYREF | VT_I4)) {
+      RequireEqual(*value.plVal, wanted, what);
+    } else if (&value != &argument) {
+      // A variable of variant type receives the 32-bit integer.
+      RequireEqual(value.vt, VT_I4, what + ", type");
+      RequireEqual(value.lVal, wanted, what);
+    }
+  }
+
+  // Runs the member on the shadow when every argument reaches it
+  // unconverted; nothing when one would be converted first.
+  std::optional<Expected> Shadow(const MemberRow& row, VARIANT* values) {
+    // The dispatch arguments come last first.
+    VARIANT* first = row.parameters >= 1 ? &values[row.parameters - 1] : nullptr;
+    VARIANT* second = row.parameters >= 2 ? &values[0] : nullptr;
+    Expected expected;
+    switch (MemberOf(row)) {
+      case Member::MD5:
+      case Member::Md5_File: {
+        const std::optional<TextView> text = ExactText(*first);
+        if (!text) {
+          return std::nullopt;
+        }
+        return RunShadow(
+            [&] { return Ascii(MemberOf(row) == Member::MD5 ? shadow_.MD5(*text) : shadow_.Md5_File(*text)); },
+            true);
+      }
+      case Member::MD5Update: {
+        const LONG* length = ExactLong(*first);
+        const std::optional<const SAFEARRAY*> array = ExactArray(*second);
+        if (length == nullptr || !array) {
+          return std::nullopt;
+        }
+        const std::int32_t n = *length;
+        return RunShadow(
+            [&] {
+              shadow_.MD5Update(n, ByteArray::FromSafeArray(*array));
+              return std::string();
+            },
+            false);
+      }
+      case Member::LongLeftRotate: {
+        const LONG* value = ExactLong(*first);
+        const LONG* bits = ExactLong(*second);
+        if (value == nullptr || bits == nullptr) {
+          return std::nullopt;
+        }
+        Word word = *value;
+        std::int32_t count = *bits;
+        expected.number = DigestObject::LongLeftRotate(word, count);
+        expected.value = word;
+        expected.bits = count;
+        return expected;
+      }
+      default:
+        return RunShadow([&] { return ParameterlessOnShadow(MemberOf(row)); }, MemberOf(row) == Member::MD5Init);
+    }
+  }
+
+  std::string ParameterlessOnShadow(Member member) {
+    switch (member) {
+      case Member::RegisterA:
+        return Ascii(shadow_.RegisterA());
+      case Member::RegisterB:
+        return Ascii(shadow_.RegisterB());
+      case Member::RegisterC:
+        return Ascii(shadow_.RegisterC());
+      case Member::RegisterD:
+        return Ascii(shadow_.RegisterD());
+      case Member::GetValues:
+        return Ascii(shadow_.GetValues());
+      case Member::MD5Init:
+        shadow_.MD5Init();
+        return {};
+      case Member::MD5Final:
+        shadow_.MD5Final();
+        return {};
+      default:
+        Fail("not a member without parameters");
+    }
+  }
+
+  // Runs `body` on the shadow. While the shadow's state is unknown only
+  // the members that restart the context make it known again.
+  template <typename Body>
+  std::optional<Expected> RunShadow(Body&& body, bool restarts) {
+    Expected expected;
+    expected.error = ErrorOf([&] { expected.text = body(); });
+    shadowKnown_ = shadowKnown_ || restarts;
+    if (!shadowKnown_) {
+      return std::nullopt;
+    }
+    return expected;
+  }
+
+  // --- GetIDsOfNames ---
+
+  void GetIdsOfNames() {
+    const UINT count = input_.Byte() % 4;
+    std::vector<Text> texts(count);
+    std::vector<LPOLESTR> names(count);
+    for (UINT i = 0; i < count; ++i) {
+      const std::uint8_t kind = input_.Byte();
+      const MemberRow& row = kMembers[kind % kMemberCount];
+      if (kind < 120) {
+        texts[i] = Widen(row.name);
+      } else if (kind < 180 && row.parameters > 0) {
+        texts[i] = Widen(row.parameterNames[input_.Byte() % row.parameters]);
+      } else if (kind < 240) {
+        texts[i] = MakeText(input_);
+      }
+      // Any letter in any case.
+      const std::uint8_t caseMask = input_.Byte();
+      for (std::size_t c = 0; c < texts[i].size(); ++c) {
+        OLECHAR& letter = texts[i][c];
+        if (((caseMask >> (c % 8)) & 1) != 0 && letter < 128 && std::isalpha(static_cast<int>(letter)) != 0) {
+          letter = static_cast<OLECHAR>(letter ^ 0x20);
+        }
+      }
+      names[i] = kind >= 250 ? nullptr : texts[i].data();
+    }
+    const bool nullIid = input_.Byte() % 16 != 0;
+    std::array<DISPID, 4> ids;
+    ids.fill(0x12345);
+    const HRESULT hr = object_->GetIDsOfNames(nullIid ? IID_NULL : kIidMd5, names.data(), count, 0, ids.data());
+    static constexpr HRESULT kDocumented[] = {S_OK, DISP_E_UNKNOWNNAME, DISP_E_UNKNOWNINTERFACE, E_INVALIDARG};
+    Require(std::find(std::begin(kDocumented), std::end(kDocumented), hr) != std::end(kDocumented),
+            "GetIDsOfNames returned " + Hex(hr));
+    if (!nullIid || count == 0) {
+      Require(hr != S_OK, "GetIDsOfNames without names or with an interface succeeded");
+      return;
+    }
+    const MemberRow* member = nullptr;
+    for (const MemberRow& row : kMembers) {
+      if (names[0] != nullptr && SameLetters(row.name, texts[0])) {
+        member = &row;
+      }
+    }
+    RequireEqual(ids[0], member != nullptr ? member->dispid : DISPID_UNKNOWN,
+                 "GetIDsOfNames: the DISPID of " + std::string(member != nullptr ? member->name : "a non-name"));
+    bool allKnown = member != nullptr;
+    for (UINT i = 1; i < count; ++i) {
+      DISPID wanted = DISPID_UNKNOWN;
+      for (int p = 0; member != nullptr && p < member->parameters; ++p) {
+        if (names[i] != nullptr && SameLetters(member->parameterNames[p], texts[i])) {
+          wanted = p;
+        }
+      }
+      RequireEqual(ids[i], wanted, "GetIDsOfNames: the DISPID of a parameter");
+      allKnown = allKnown && wanted != DISPID_UNKNOWN;
+    }
+    RequireEqual(hr, allKnown ? S_OK : DISP_E_UNKNOWNNAME, "GetIDsOfNames");
+  }
+
+  static bool SameLetters(const char* name, const Text& text) {
+    std::size_t i = 0;
+    for (; name[i] != '\0'; ++i) {
+      if (i >= text.size() || text[i] >= 128 ||
+          std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<int>(text[i]))) {
+        return false;
+      }
+    }
+    return i == text.size();
+  }
+
+  // --- The vtable, null pointers included ---
+
+  void VtableCall() {
+    const std::uint8_t pick = input_.Byte();
+    const bool nullFirst = (pick & 0x10) != 0 && (pick & 0x20) != 0;
+    const bool nullSecond = (pick & 0x40) != 0 && (pick & 0x80) != 0;
+    const auto member = static_cast<Member>(pick % kMemberCount);
+    BSTR text = MakeBstr(input_);
+    BSTR result = nullptr;
+    HRESULT hr = S_OK;
+    std::optional<Expected> expected;
+    switch (member) {
+      case Member::MD5:
+      case Member::Md5_File: {
+        const TextView view = text == nullptr ? TextView() : TextView(text, SysStringLen(text));
+        if (!nullFirst && !nullSecond) {
+          expected = RunShadow(
+              [&] { return Ascii(member == Member::MD5 ? shadow_.MD5(view) : shadow_.Md5_File(view)); }, true);
+        }
+        hr = member == Member::MD5 ? object_->MD5(nullFirst ? nullptr : &text, nullSecond ? nullptr : &result)
+                                   : object_->Md5_File(nullFirst ? nullptr : &text, nullSecond ? nullptr : &result);
+        break;
+      }
+      case Member::MD5Update: {
+        LONG length = static_cast<LONG>(input_.Byte() % 80) - 3;
+        VARTYPE elementType = VT_EMPTY;
+        SAFEARRAY* array = input_.Byte() % 4 == 0 ? nullptr : MakeArray(input_, elementType);
+        if (!nullFirst && !nullSecond) {
+          expected = RunShadow(
+              [&] {
+                shadow_.MD5Update(length, ByteArray::FromSafeArray(array));
+                return std::string();
+              },
+              false);
+        }
+        hr = object_->MD5Update(nullFirst ? nullptr : &length, nullSecond ? nullptr : &array);
+        SafeArrayDestroy(array);
+        break;
+      }
+      case Member::LongLeftRotate: {
+        LONG value = static_cast<LONG>(input_.Uint32());
+        LONG bits = static_cast<LONG>(input_.Byte()) - 40;
+        LONG rotated = 0;
+        hr = object_->LongLeftRotate(nullFirst ? nullptr : &value, &bits, nullSecond ? nullptr : &rotated);
+        break;
+      }
+      default: {
+        // Parameterless members; the read-outs get a null result pointer.
+        const bool isReadout = member != Member::MD5Init && member != Member::MD5Final;
+        if (!(isReadout && nullFirst)) {
+          expected = RunShadow([&] { return ParameterlessOnShadow(member); }, member == Member::MD5Init);
+        }
+        BSTR* place = nullFirst ? nullptr : &result;
+        switch (member) {
+          case Member::RegisterA:
+            hr = object_->get_RegisterA(place);
+            break;
+          case Member::RegisterB:
+            hr = object_->get_RegisterB(place);
+            break;
+          case Member::RegisterC:
+            hr = object_->get_RegisterC(place);
+            break;
+          case Member::RegisterD:
+            hr = object_->get_RegisterD(place);
+            break;
+          case Member::GetValues:
+            hr = object_->GetValues(place);
+            break;
+          case Member::MD5Init:
+            hr = object_->MD5Init();
+            break;
+          default:
+            hr = object_->MD5Final();
+            break;
+        }
+        break;
+      }
+    }
+    const std::string where = "vtable member " + std::to_string(static_cast<int>(member));
+    if (expected) {
+      RequireEqual(hr, expected->error == 0 ? S_OK : StatusOfError(expected->error), where + " against the shadow");
+      if (hr == S_OK && !expected->text.empty()) {
+        RequireEqual(TextOf(result), expected->text, where + ": text");
+      }
+    } else {
+      Require(hr == S_OK || hr == E_POINTER || hr == StatusOfError(6) || hr == StatusOfError(9),
+              where + " returned " + Hex(hr));
+      if (hr == E_POINTER) {
+        Require(result == nullptr, where + ": a text result beside E_POINTER");
+      }
+    }
+    SysFreeString(result);
+    SysFreeString(text);
+  }
+
+  // --- IUnknown and the type description ---
+
+  void OtherInterfaces() {
+    static const IID kIids[] = {IID_IUnknown, IID_IDispatch, kIidMd5, IID_ISupportErrorInfo, IID_IClassFactory,
+                                IID_NULL, kClsidMd5};
+    const std::size_t which = input_.Byte() % (std::size(kIids) + 2);
+    if (which >= std::size(kIids)) {
+      UINT typeInfos = 7;
+      RequireEqual(object_->GetTypeInfoCount(&typeInfos), S_OK, "GetTypeInfoCount");
+      ITypeInfo* typeInfo = nullptr;
+      const HRESULT hr = object_->GetTypeInfo(typeInfos, 0, &typeInfo);
+      Require(FAILED(hr) && typeInfo == nullptr, "GetTypeInfo past the count");
+      return;
+    }
+    void* other = nullptr;
+    const HRESULT hr = object_->QueryInterface(kIids[which], &other);
+    RequireEqual(hr, which < 4 ? S_OK : E_NOINTERFACE, "QueryInterface");
+    if (hr == S_OK) {
+      static_cast<IUnknown*>(other)->Release();
+    } else {
+      Require(other == nullptr, "QueryInterface failed but handed out a pointer");
+    }
+  }
+
+  // --- The end of the run ---
+
+  void Finish() {
+    // Still correct, through the vtable and through dispatch.
+    RequireEqual(object_->MD5Init(), S_OK, "MD5Init at the end");
+    SAFEARRAY* abc = SafeArrayCreateVector(VT_UI1, 0, 3);
+    std::memcpy(abc->pvData, "abc", 3);
+    LONG three = 3;
+    RequireEqual(object_->MD5Update(&three, &abc), S_OK, "MD5Update at the end");
+    SafeArrayDestroy(abc);
+    RequireEqual(object_->MD5Final(), S_OK, "MD5Final at the end");
+    BSTR digest = nullptr;
+    RequireEqual(object_->GetValues(&digest), S_OK, "GetValues at the end");
+    RequireEqual(TextOf(digest), "D6963F7D90015098", "the digest of \"abc\" at the end");
+    SysFreeString(digest);
+
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocString(u"message digest");
+    DISPPARAMS parameters{&text, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    RequireEqual(object_->Invoke(0x60030004, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr),
+                 S_OK, "MD5 by dispatch at the end");
+    RequireEqual(TextOf(result.bstrVal), "525A2F31F96B697D", "MD5 of \"message digest\" at the end");
+    VariantClear(&result);
+    VariantClear(&text);
+
+    object_->Release();
+    factory_->Release();
+    RequireEqual(DllCanUnloadNow(), S_OK, "DllCanUnloadNow once everything is released");
+  }
+
+  FuzzInput& input_;
+  IClassFactory* factory_ = nullptr;
+  _MD5* object_ = nullptr;
+  DigestObject shadow_;
+  bool shadowKnown_ = true;
+};
+
+}  // namespace
+}  // namespace corvanta::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  corvanta::fuzz::FuzzInput input(data, size);
+  corvanta::fuzz::Session session(input);
+  session.Run();
+  return 0;
+}

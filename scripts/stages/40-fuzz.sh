@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each for a bounded time from its
+# committed seed corpus. A finding stops that target, fails the stage and
+# leaves the input under build/fuzz/findings/<target>/; it becomes a
+# regression test by being added to fuzz/corpus/<target>/, which the
+# ordinary test suites replay.
+#
+# CORVANTA_FUZZ_SECONDS sets the time of each target (default 60), and
+# CORVANTA_FUZZ_BUILD the build directory (default build/fuzz).
+source "$(dirname "$0")/../lib.sh"
+
+seconds=${CORVANTA_FUZZ_SECONDS:-60}
+build=${CORVANTA_FUZZ_BUILD:-build/fuzz}
+
+# target and the longest input it is given
+targets=(
+  "digest_differential_fuzzer 8192"
+  "text_digest_fuzzer 4096"
+  "dispatch_fuzzer 2048"
+)
+
+cmake --preset fuzz -B "$build" >/dev/null || { record_stage_failure "configure fuzz"; exit 1; }
+cmake --build "$build" --target fuzzers -j "$(jobs_count)" || { record_stage_failure "build fuzz"; exit 1; }
+
+status=0
+total_runs=0
+for entry in "${targets[@]}"; do
+  read -r target max_len <<<"$entry"
+  program=$build/fuzz/$target
+  [ -x "$program" ] || continue
+  work=$build/corpus-work/$target
+  findings=$build/findings/$target
+  log=$build/$target.log
+  mkdir -p "$work" "$findings"
+  banner "fuzzing $target for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
+  result=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  runs=${runs:-0}
+  total_runs=$((total_runs + runs))
+  if [ "$result" -eq 0 ]; then
+    echo "$target: $runs executions, no finding"
+    echo "fuzz_$target 1 0" >>"$CORVANTA_RESULTS"
+  else
+    tail -n 60 "$log"
+    echo "$target: FINDING after $runs executions; inputs in $findings:" >&2
+    ls -l "$findings" >&2
+    record_stage_failure "fuzz_$target"
+    status=1
+  fi
+done
+echo "fuzzing: $total_runs executions in all"
+echo "$total_runs" >"$build/executions.txt"
+exit "$status"

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The concurrency tests under ThreadSanitizer: many threads, each with
+# objects of its own, computing digests at the same time.
+source "$(dirname "$0")/../lib.sh"
+run_preset tsan

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The command-line client under valgrind's memcheck: texts, files and
+# standard input, the failures included. Each run must be free of memory
+# errors and leaks, exit as expected and print the expected digests.
+source "$(dirname "$0")/../lib.sh"
+
+# CORVANTA_MEMCHECK_CLIENT names a client built elsewhere; by default it is
+# the one of the native build.
+client=${CORVANTA_MEMCHECK_CLIENT:-}
+if [ -z "$client" ]; then
+  cmake --preset native >/dev/null || { record_stage_failure "configure native for memcheck"; exit 1; }
+  cmake --build --preset native --target corvanta-md5 -j "$(jobs_count)" >/dev/null ||
+    { record_stage_failure "build corvanta-md5 for memcheck"; exit 1; }
+  client=$PWD/build/native/corvanta-md5
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'abc' >"$work/abc"
+: >"$work/empty"
+head -c 32767 /dev/zero | tr '\0' a >"$work/a32767"
+head -c 32768 /dev/zero | tr '\0' a >"$work/a32768"
+# Every byte value, and a file that spans many read chunks.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 1200)' >"$work/bytes"
+longest_text=$(cat "$work/a32767")
+too_long_text=$(cat "$work/a32768")
+
+passed=0
+failed=0
+# check NAME EXPECTED_STATUS EXPECTED_OUTPUT STDIN -- ARGUMENTS...
+check() {
+  local name=$1 status=$2 expected=$3 input=$4
+  shift 5
+  local out=$work/out log=$work/valgrind.log actual
+  valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
+    --errors-for-leak-kinds=definite,indirect,possible --log-file="$log" \
+    "$client" "$@" <"$input" >"$out" 2>"$work/err"
+  actual=$?
+  if [ "$actual" -eq "$status" ] && [ "$(cat "$out")" = "$expected" ] && [ ! -s "$log" ]; then
+    passed=$((passed + 1))
+    echo "memcheck $name: clean"
+  else
+    failed=$((failed + 1))
+    echo "memcheck $name: FAILED (exit $actual, expected $status)" >&2
+    echo "--- output:" >&2; cat "$out" "$work/err" >&2
+    echo "--- expected:" >&2; echo "$expected" >&2
+    echo "--- valgrind:" >&2; cat "$log" >&2
+  fi
+}
+
+abc=D6963F7D90015098
+check "texts" 0 "E9800998D41D8CD9
+$abc
+525A2F31F96B697D
+0E26DBCFF92977CA" /dev/null -- "" abc "message digest" "$longest_text"
+check "text with registers" 0 "$abc
+RegisterA -1739587184
+RegisterB -1336946116
+RegisterC 2101319382
+RegisterD 1920983336" /dev/null -- --registers abc
+check "text too long" 1 "" /dev/null -- "$too_long_text"
+check "files" 0 "$abc  $work/abc
+E9800998D41D8CD9  $work/empty
+0E26DBCFF92977CA  $work/a32767
+43C6E4D3DD2D1E80  $work/bytes" /dev/null -- -f "$work/abc" "$work/empty" "$work/a32767" "$work/bytes"
+check "files that cannot be read" 1 "$abc  $work/abc" /dev/null -- -f "$work/missing" "$work" "$work/abc"
+check "standard input" 0 "$abc" "$work/abc" -- -
+check "standard input without arguments" 0 "43C6E4D3DD2D1E80" "$work/bytes" --
+check "empty standard input" 0 "E9800998D41D8CD9" /dev/null -- -
+check "help" 0 "$("$client" --help)" /dev/null -- --help
+check "usage error" 2 "" /dev/null -- --no-such-option
+
+echo "memcheck $passed $failed" >>"$CORVANTA_RESULTS"
+echo "memcheck: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

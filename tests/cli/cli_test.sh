@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Runs one group of checks on corvanta-md5.
+# Usage: cli_test.sh BINARY GROUP
+# Exits 0 when every check of the group passes, 77 when the group cannot
+# run here, 1 otherwise.
+set -u
+bin=$(realpath "$1")
+group=$2
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+failed=0
+checks=0
+
+# check NAME STATUS STDOUT STDERR [ARG...]: runs the client with standard
+# input from $input (default /dev/null) and compares its exit status, its
+# standard output and its standard error exactly with those given.
+check() {
+  local name=$1 want_status=$2 want_out=$3 want_err=$4
+  shift 4
+  "$bin" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
+  compare "$name" "$?" "$want_status" "$want_out" "$want_err"
+}
+
+# check_piped NAME STATUS STDOUT STDERR PRODUCER [ARG...]: the same with
+# standard input from the shell command PRODUCER through a pipe.
+check_piped() {
+  local name=$1 want_status=$2 want_out=$3 want_err=$4 producer=$5
+  shift 5
+  bash -c "$producer" | "$bin" "$@" >"$work/out" 2>"$work/err"
+  compare "$name" "${PIPESTATUS[1]}" "$want_status" "$want_out" "$want_err"
+}
+
+compare() {
+  local name=$1 status=$2 want_status=$3 want_out=$4 want_err=$5 ok=1
+  checks=$((checks + 1))
+  printf '%s' "$want_out" >"$work/want_out"
+  printf '%s' "$want_err" >"$work/want_err"
+  if [ "$status" != "$want_status" ]; then
+    echo "FAIL $name: exit status $status, expected $want_status"
+    ok=0
+  fi
+  if ! cmp -s "$work/out" "$work/want_out"; then
+    echo "FAIL $name: standard output differs (expected, then got):"
+    diff "$work/want_out" "$work/out" | sed 's/^/    /'
+    ok=0
+  fi
+  if ! cmp -s "$work/err" "$work/want_err"; then
+    echo "FAIL $name: standard error differs (expected, then got):"
+    diff "$work/want_err" "$work/err" | sed 's/^/    /'
+    ok=0
+  fi
+  [ "$ok" = 1 ] || failed=$((failed + 1))
+}
+
+letters() { head -c "$1" /dev/zero | tr '\0' a; }
+
+E=corvanta-md5
+
+group_texts() {
+  check "one text" 0 $'D6963F7D90015098\n' "" abc
+  check "texts of the string table" 0 \
+    $'E9800998D41D8CD9\n31C399E20CC175B9\nD6963F7D90015098\n525A2F31F96B697D\n7DFB496CC3FCD3D7\n' "" \
+    "" a abc "message digest" abcdefghijklmnopqrstuvwxyz
+  check "letters at the record edges" 0 \
+    $'35855295EF1772B6\n4C6C19703B0C8AC7\n550606BEB06521F3\n5A4A0363014842D4\nCB859ADAC743A45E\n93D02180E510683B\n' "" \
+    "$(letters 55)" "$(letters 56)" "$(letters 63)" "$(letters 64)" "$(letters 65)" "$(letters 128)"
+  check "the longest text" 0 $'0E26DBCFF92977CA\n' "" "$(letters 32767)"
+  check "a text one byte too long, between two that digest" 1 $'D6963F7D90015098\n31C399E20CC175B9\n' \
+    "$E: error 6: Overflow"$'\n' abc "$(letters 32768)" a
+  # "café €" is 63 61 66 E9 20 80 in Windows-1252; U+4E2D is not in it and becomes "?".
+  check "Windows-1252 above 0x7F" 0 $'5075EC9B22601339\n' "" "café €"
+  check "a character outside Windows-1252" 0 $'2671125AD1457B72\n' "" "中"
+  check "a byte that is not UTF-8 is one character outside the code page" 0 $'2671125AD1457B72\n' "" $'\xff'
+  check "texts that look like options after --" 0 $'C9980B0F5338B151\n61D16E63336D5EBC\n' "" -- -f -
+  check "registers after a text" 0 \
+    $'D6963F7D90015098\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' "" \
+    --registers abc
+  check "registers after the empty text" 0 \
+    $'E9800998D41D8CD9\nRegisterA -645128748\nRegisterB 78774415\nRegisterC -1744207639\nRegisterD 2118318316\n' "" \
+    "" --registers
+}
+
+group_files() {
+  local d=$work
+  : >"$d/empty"
+  printf abc >"$d/abc"
+  for n in 63 64 65 127 128 32767 100000; do letters "$n" >"$d/a$n"; done
+  printf "$(printf '\\%03o' $(seq 0 255))" >"$d/bytes"
+  cd "$d" || exit 1
+  check "the files of the file table" 0 \
+    $'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n550606BEB06521F3  a63\n5A4A0363014842D4  a64\nCB859ADAC743A45E  a65\nA287641F020406E1  a127\n93D02180E510683B  a128\n' \
+    "" -f empty abc a63 a64 a65 a127 a128
+  check "a file of more than 32,767 bytes, and --file" 0 \
+    "0E26DBCFF92977CA  $d/a32767"$'\n'"80E606AE1AF6D6F2  $d/a100000"$'\n' "" --file "$d/a32767" "$d/a100000"
+  check "bytes 0x00 to 0xFF" 0 "63BFAA9EE2C865DB  $d/bytes"$'\n' "" -f "$d/bytes"
+  check "registers after a file" 0 \
+    "D6963F7D90015098  $d/abc"$'\n'$'RegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' "" \
+    -f "$d/abc" --registers
+  mkdir "$d/dir"
+  printf abc >"$d/dir/café €.txt"
+  cd "$d/dir" || exit 1
+  check "a name that is not ASCII" 0 $'D6963F7D90015098  café €.txt\n' "" -f "café €.txt"
+  cd / || exit 1
+  truncate -s 268435455 "$d/longest"
+  truncate -s 268435456 "$d/too-long"
+  check "sparse files at the limit" 1 "D2620C8F11049CCF  $d/longest"$'\n' \
+    "$E: $d/too-long: larger than 268,435,455 bytes"$'\n' -f "$d/longest" "$d/too-long"
+}
+
+group_failures() {
+  local d=$work
+  printf abc >"$d/abc"
+  mkfifo "$d/fifo"
+  check "each failed file is named with its reason and the others are still digested" 1 \
+    "D6963F7D90015098  $d/abc"$'\n'"D6963F7D90015098  $d/abc"$'\n' \
+    "$E: $d/missing: no such file"$'\n'"$E: $d: not a regular file"$'\n'"$E: : no such file"$'\n'"$E: /dev/null: not a regular file"$'\n'"$E: $d/fifo: not a regular file"$'\n'"$E: $d/abc/x: no such file"$'\n' \
+    -f "$d/missing" "$d/abc" "$d" "" /dev/null "$d/fifo" "$d/abc/x" "$d/abc"
+  # Reading this process's own memory from address 0 opens but fails.
+  if ! head -c 1 /proc/self/mem >/dev/null 2>&1 && [ -e /proc/self/mem ]; then
+    check "a read that fails" 1 "" "$E: /proc/self/mem: read error"$'\n' -f /proc/self/mem
+  fi
+}
+
+group_permission() {
+  printf abc >"$work/secret"
+  chmod 000 "$work/secret"
+  chmod 755 "$work"
+  local runner=()
+  if [ "$(id -u)" = 0 ]; then
+    # Root reads everything: run the client as "nobody" instead.
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${runner[@]}" "$bin" --version >/dev/null 2>&1 || { echo "SKIP: cannot run the client as nobody"; exit 77; }
+  elif head -c 1 "$work/secret" >/dev/null 2>&1; then
+    echo "SKIP: read permission cannot be taken away here"
+    exit 77
+  fi
+  "${runner[@]}" "$bin" -f "$work/secret" >"$work/out" 2>"$work/err" </dev/null
+  compare "a file without read permission" "$?" 1 "" "$E: $work/secret: permission denied"$'\n'
+}
+
+group_standard_input() {
+  local d=$work
+  letters 100000 >"$d/a100000"
+  check_piped "no argument with a pipe on standard input" 0 $'D6963F7D90015098\n' "" "printf abc"
+  input=$d/a100000 check "- with more than one piece" 0 $'80E606AE1AF6D6F2\n' "" -
+  check "empty standard input" 0 $'E9800998D41D8CD9\n' "" -
+  check_piped "- among texts" 0 $'D6963F7D90015098\n525A2F31F96B697D\n31C399E20CC175B9\n' "" \
+    "printf 'message digest'" abc - a
+  check_piped "- among files" 0 $'D6963F7D90015098  -\n' "" "printf abc" -f -
+  check_piped "-f alone reads a pipe" 0 $'D6963F7D90015098  -\n' "" "printf abc" -f
+  check_piped "registers after standard input" 0 \
+    $'D6963F7D90015098\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' "" \
+    "printf abc" --registers
+  check_piped "the longest input" 0 $'D2620C8F11049CCF\n' "" "head -c 268435455 /dev/zero"
+  check_piped "one byte too many" 1 "" "$E: standard input: larger than 268,435,455 bytes"$'\n' \
+    "head -c 268435456 /dev/zero"
+}
+
+group_options() {
+  check "--version" 0 $'corvanta-md5 1.00\n' "" --version
+  checks=$((checks + 1))
+  "$bin" --help >"$work/out" 2>"$work/err" </dev/null
+  local status=$?
+  if [ "$status" != 0 ] || ! head -n 1 "$work/out" | grep -q '^Usage: corvanta-md5 ' || [ -s "$work/err" ] ||
+    ! grep -q -- '--registers' "$work/out"; then
+    echo "FAIL --help: exit status $status, output:"
+    cat "$work/out" "$work/err"
+    failed=$((failed + 1))
+  fi
+  check "an unknown option" 2 "" "$E: unknown option '-x' (try 'corvanta-md5 --help')"$'\n' -x abc
+  check "an unknown long option" 2 "" "$E: unknown option '--bogus' (try 'corvanta-md5 --help')"$'\n' abc --bogus
+  # A terminal on standard input: nothing to digest is a usage error.
+  if script -qec true /dev/null </dev/null >/dev/null 2>&1; then
+    script -qec "'$bin' >'$work/out' 2>'$work/err'" /dev/null </dev/null >/dev/null
+    compare "no argument on a terminal" "$?" 2 "" "$E: no TEXT, FILE or '-' given (try 'corvanta-md5 --help')"$'\n'
+    script -qec "'$bin' -f >'$work/out' 2>'$work/err'" /dev/null </dev/null >/dev/null
+    compare "-f without a file on a terminal" "$?" 2 "" "$E: no FILE given (try 'corvanta-md5 --help')"$'\n'
+  fi
+}
+
+case $group in
+  texts | files | failures | permission | standard_input | options) "group_$group" ;;
+  *) echo "unknown group $group" >&2; exit 2 ;;
+esac
+echo "$group: $((checks - failed)) passed, $failed failed"
+[ "$failed" = 0 ]

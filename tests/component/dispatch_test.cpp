@@ -1,0 +1,378 @@
+// IDispatch on the MD5 object: names to DISPIDs, and Invoke's rules for
+// flags, counts, by-reference variables, conversions and failures.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "component/com_support.h"
+
+namespace corvanta::testing {
+namespace {
+
+constexpr DISPID kRegisterA = 0x68030003;
+constexpr DISPID kMD5 = 0x60030004;
+constexpr DISPID kGetValues = 0x60030007;
+constexpr DISPID kMD5Init = 0x60030009;
+constexpr DISPID kMD5Update = 0x6003000B;
+constexpr DISPID kLongLeftRotate = 0x60030012;
+
+std::basic_string<OLECHAR> Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateMd5(object); }
+
+  // Invokes with the arguments in parameter order; they are handed over last first.
+  HRESULT Invoke(DISPID dispid, WORD flags, std::initializer_list<VARIANT*> arguments = {}) {
+    std::vector<VARIANT> reversed;
+    for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it) {
+      reversed.push_back(**it);
+    }
+    DISPPARAMS parameters{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    VariantClear(&result.value);
+    argumentError = 99;
+    return object->Invoke(dispid, IID_NULL, 0, flags, &parameters, &result.value, &exception, &argumentError);
+  }
+
+  std::string ResultText() const {
+    EXPECT_EQ(result.value.vt, VT_BSTR);
+    return result.value.vt == VT_BSTR ? AsciiOf(result.value.bstrVal) : std::string();
+  }
+
+  // A by-reference variant that refers to `variable`, as scripts pass variables.
+  static VARIANT RefTo(VARIANT& variable) {
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_VARIANT;
+    reference.pvarVal = &variable;
+    return reference;
+  }
+
+  void TearDown() override {
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+  }
+
+  Ref<_MD5> object;
+  Variant result;
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+};
+
+TEST_F(DispatchTest, NamesMapToTheirDispidsWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    DISPID dispid;
+  };
+  for (const Case& c : {Case{"Md5_File", 0x60030005}, Case{"LongLeftRotate", 0x60030012}, Case{"RegisterA", 0x68030003},
+                        Case{"RegisterD", 0x68030000}, Case{"md5", 0x60030004}, Case{"GETVALUES", 0x60030007},
+                        Case{"md5update", 0x6003000B}}) {
+    std::basic_string<OLECHAR> name = Wide(c.name);
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << c.name;
+    EXPECT_EQ(id, c.dispid) << c.name;
+  }
+}
+
+TEST_F(DispatchTest, ParameterNamesMapToTheirPositions) {
+  std::basic_string<OLECHAR> member = Wide("LongLeftRotate");
+  std::basic_string<OLECHAR> bits = Wide("bits");
+  std::basic_string<OLECHAR> value = Wide("Value");
+  LPOLESTR names[] = {member.data(), bits.data(), value.data()};
+  DISPID ids[3] = {};
+  ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 3, 0, ids), S_OK);
+  EXPECT_EQ(ids[0], kLongLeftRotate);
+  EXPECT_EQ(ids[1], 1);
+  EXPECT_EQ(ids[2], 0);
+}
+
+TEST_F(DispatchTest, UnknownNamesGiveDispidUnknownInTheirPlace) {
+  std::basic_string<OLECHAR> member = Wide("MD5Update");
+  std::basic_string<OLECHAR> wrong = Wide("Length");
+  std::basic_string<OLECHAR> right = Wide("inputbuffer");
+  LPOLESTR names[] = {member.data(), wrong.data(), right.data()};
+  DISPID ids[3] = {};
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 3, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], kMD5Update);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[2], 1);
+
+  // A private operation is no member, and neither are its parameters.
+  std::basic_string<OLECHAR> hidden = Wide("WordToHex");
+  LPOLESTR unknown[] = {hidden.data(), right.data()};
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, unknown, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+
+  LPOLESTR one[] = {member.data()};
+  EXPECT_EQ(object->GetIDsOfNames(IID_IDispatch, one, 1, 0, ids), DISP_E_UNKNOWNINTERFACE);
+}
+
+TEST_F(DispatchTest, RegisterPropertiesAnswerGetsAndRefusePuts) {
+  ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(ResultText(), "1732584193");
+  ASSERT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYGET | DISPATCH_METHOD), S_OK);
+  EXPECT_EQ(ResultText(), "1732584193");
+
+  Variant value;
+  Variant::String(value, "5");
+  EXPECT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYPUT, {&value.value}), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYPUTREF, {&value.value}), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Invoke(kRegisterA, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(result.value.vt, VT_EMPTY);
+}
+
+TEST_F(DispatchTest, MethodsAnswerMethodCallsAndParameterlessOnesPropertyGets) {
+  ASSERT_EQ(Invoke(kMD5Init, DISPATCH_PROPERTYGET), S_OK);
+  ASSERT_EQ(Invoke(kGetValues, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(ResultText(), "FEDCBA9801234567");
+
+  Variant text;
+  Variant::String(text, "abc");
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_PROPERTYGET, {&text.value}), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Invoke(kGetValues, DISPATCH_PROPERTYPUT), DISP_E_MEMBERNOTFOUND);
+}
+
+TEST_F(DispatchTest, WrongCallsAreRefusedBeforeAnyMemberRuns) {
+  Variant text;
+  Variant::String(text, "abc");
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&text.value, &text.value}), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Invoke(kMD5Init, DISPATCH_METHOD, {&text.value}), DISP_E_BADPARAMCOUNT);
+  for (const DISPID unknown : {DISPID_VALUE, DISPID{0x60030006}, DISPID{0x60030008}, DISPID{-1}}) {
+    EXPECT_EQ(Invoke(unknown, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND) << unknown;
+  }
+
+  DISPID named = 0;
+  DISPPARAMS withName{&text.value, &named, 1, 1};
+  EXPECT_EQ(object->Invoke(kMD5, IID_NULL, 0, DISPATCH_METHOD, &withName, &result.value, nullptr, nullptr),
+            DISP_E_NONAMEDARGS);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(object->Invoke(kMD5Init, IID_IDispatch, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+
+  // Nothing ran: the registers still read zero.
+  ASSERT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(ResultText(), "0");
+}
+
+TEST_F(DispatchTest, LongLeftRotateWritesBackIntoVariablesPassedByReference) {
+  Variant value;
+  Variant bits;
+  Variant::Long(value, 1);
+  Variant::Long(bits, 33);
+  VARIANT valueRef = RefTo(value.value);
+  VARIANT bitsRef = RefTo(bits.value);
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&valueRef, &bitsRef}), S_OK);
+  EXPECT_EQ(result.value.vt, VT_I4);
+  EXPECT_EQ(result.value.lVal, 2);
+  EXPECT_EQ(value.value.vt, VT_I4);
+  EXPECT_EQ(value.value.lVal, 2);
+  EXPECT_EQ(bits.value.vt, VT_I4);
+  EXPECT_EQ(bits.value.lVal, 1);
+
+  // A variable holding text is converted, and gets the integer back.
+  Variant::String(value, "1");
+  Variant::String(bits, "37");
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&valueRef, &bitsRef}), S_OK);
+  EXPECT_EQ(result.value.lVal, 32);
+  EXPECT_EQ(value.value.vt, VT_I4);
+  EXPECT_EQ(value.value.lVal, 32);
+  EXPECT_EQ(bits.value.vt, VT_I4);
+  EXPECT_EQ(bits.value.lVal, 5);
+}
+
+TEST_F(DispatchTest, LongLeftRotateWritesThroughExactReferencesAndLeavesValuesAlone) {
+  LONG valueVariable = 1;
+  LONG bitsVariable = 33;
+  VARIANT valueRef;
+  VariantInit(&valueRef);
+  valueRef.vt = VT_BYREF | VT_I4;
+  valueRef.plVal = &valueVariable;
+  VARIANT bitsRef = valueRef;
+  bitsRef.plVal = &bitsVariable;
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&valueRef, &bitsRef}), S_OK);
+  EXPECT_EQ(result.value.lVal, 2);
+  EXPECT_EQ(valueVariable, 2);
+  EXPECT_EQ(bitsVariable, 1);
+
+  Variant value;
+  Variant bits;
+  Variant::Long(value, 1);
+  bits.value.vt = VT_R8;
+  bits.value.dblVal = 33.4;  // converted to 33 for the call
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&value.value, &bits.value}), S_OK);
+  EXPECT_EQ(result.value.lVal, 2);
+  EXPECT_EQ(value.value.lVal, 1);
+  EXPECT_EQ(bits.value.vt, VT_R8);
+}
+
+TEST_F(DispatchTest, MD5ReadsAVariableWithoutChangingIt) {
+  Variant variable;
+  Variant::String(variable, "abc");
+  const BSTR before = variable.value.bstrVal;
+  VARIANT reference = RefTo(variable.value);
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&reference}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+  EXPECT_EQ(variable.value.vt, VT_BSTR);
+  EXPECT_EQ(variable.value.bstrVal, before);
+  EXPECT_EQ(AsciiOf(variable.value.bstrVal), "abc");
+
+  // A BSTR passed by exact reference goes straight through.
+  VARIANT exact;
+  VariantInit(&exact);
+  exact.vt = VT_BYREF | VT_BSTR;
+  exact.pbstrVal = &variable.value.bstrVal;
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&exact}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+
+  // A number is converted to its text: the digest of "123".
+  Variant number;
+  Variant::Long(number, 123);
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&number.value}), S_OK);
+  EXPECT_EQ(ResultText(), "964B0715202CB962");
+}
+
+TEST_F(DispatchTest, FailedConversionsNameTheArgument) {
+  Variant null;
+  null.value.vt = VT_NULL;
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&null.value}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+
+  Variant bytes;
+  Variant text;
+  Variant::String(text, "three");
+  Variant huge;
+  huge.value.vt = VT_R8;
+  huge.value.dblVal = 3e10;
+  Bytes array({97});
+  bytes.value.vt = VT_ARRAY | VT_UI1;
+  SafeArrayCopy(array.Get(), &bytes.value.parray);
+  // InputLen is the first parameter, so the last in rgvarg: position 1.
+  EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&text.value, &bytes.value}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 1u);
+  EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&huge.value, &bytes.value}), DISP_E_OVERFLOW);
+  EXPECT_EQ(argumentError, 1u);
+  // A text is no byte array.
+  Variant one;
+  Variant::Long(one, 1);
+  EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&one.value, &text.value}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+}
+
+// An array of variants, as a script's Array(...) builds it.
+SAFEARRAY* VariantArray(LONG lowerBound, std::initializer_list<VARIANT> items) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, lowerBound, static_cast<ULONG>(items.size()));
+  auto* data = static_cast<VARIANT*>(array->pvData);
+  for (const VARIANT& item : items) {
+    *data++ = item;
+  }
+  return array;
+}
+
+VARIANT Short(SHORT n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I2;
+  v.iVal = n;
+  return v;
+}
+
+VARIANT Real(double d) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = d;
+  return v;
+}
+
+TEST_F(DispatchTest, InputBufferTakesByteArraysAndArraysOfSmallWholeNumbers) {
+  Variant length;
+  Variant::Long(length, 3);
+
+  struct Case {
+    const char* what;
+    SAFEARRAY* array;
+    HRESULT status;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"variants 97, 98, 99", VariantArray(0, {Short(97), Short(98), Short(99)}), S_OK, "D6963F7D90015098"},
+      {"doubles that are whole", VariantArray(0, {Real(97), Real(98), Real(99)}), S_OK, "D6963F7D90015098"},
+      // The bounds are kept: indices 1 to 3 have no element 0, so MD5Update fails with error 9.
+      {"lower bound 1", VariantArray(1, {Short(97), Short(98), Short(99)}), DISP_E_EXCEPTION, nullptr},
+      {"256", VariantArray(0, {Short(97), Short(256), Short(99)}), DISP_E_OVERFLOW, nullptr},
+      {"-1", VariantArray(0, {Short(-1), Short(98), Short(99)}), DISP_E_OVERFLOW, nullptr},
+      {"a fraction", VariantArray(0, {Short(97), Real(97.5), Short(99)}), DISP_E_TYPEMISMATCH, nullptr},
+  };
+  for (const Case& c : cases) {
+    Variant buffer;
+    buffer.value.vt = VT_ARRAY | VT_VARIANT;
+    buffer.value.parray = c.array;
+    VARIANT lengthRef = RefTo(length.value);
+    VARIANT bufferRef = RefTo(buffer.value);
+    ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
+    ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&lengthRef, &bufferRef}), c.status) << c.what;
+    if (c.status == DISP_E_EXCEPTION) {
+      EXPECT_EQ(exception.scode, static_cast<SCODE>(0x800A0009)) << c.what;
+    } else if (FAILED(c.status)) {
+      EXPECT_EQ(argumentError, 0u) << c.what;
+    }
+    // The caller's array is left as it was.
+    EXPECT_EQ(buffer.value.vt, VT_ARRAY | VT_VARIANT) << c.what;
+    if (c.digest != nullptr) {
+      ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+      ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+      EXPECT_EQ(ResultText(), c.digest) << c.what;
+    }
+  }
+}
+
+TEST_F(DispatchTest, InputBufferTakesAByteArrayByReferenceOrByValue) {
+  Bytes abc({97, 98, 99});
+  Variant length;
+  Variant::Long(length, 3);
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+  byRef.pparray = abc.Ref();
+  VARIANT byValue;
+  VariantInit(&byValue);
+  byValue.vt = VT_ARRAY | VT_UI1;
+  byValue.parray = abc.Get();
+  for (VARIANT* buffer : {&byRef, &byValue}) {
+    ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
+    ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&length.value, buffer}), S_OK);
+    ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+    ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+    EXPECT_EQ(ResultText(), "D6963F7D90015098");
+  }
+}
+
+TEST_F(DispatchTest, AFailingMemberGivesDispEExceptionWithTheErrorFilledIn) {
+  Variant text;
+  Variant::String(text, std::string(32768, 'a'));
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&text.value}), DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, static_cast<SCODE>(0x800A0006));
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaMD5.MD5");
+  EXPECT_EQ(AsciiOf(exception.bstrDescription), "Overflow");
+  EXPECT_EQ(result.value.vt, VT_EMPTY);
+  TakeErrorInfo();
+}
+
+TEST_F(DispatchTest, AResultMayBeDiscarded) {
+  Variant text;
+  Variant::String(text, "abc");
+  DISPPARAMS parameters{&text.value, nullptr, 1, 0};
+  EXPECT_EQ(object->Invoke(kMD5, IID_NULL, 0, DISPATCH_METHOD, &parameters, nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+}
+
+}  // namespace
+}  // namespace corvanta::testing

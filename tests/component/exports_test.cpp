@@ -1,0 +1,126 @@
+// The module's exports: the class object, the unload query and
+// registration.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "component/com_support.h"
+#include "component/module_path.h"
+
+namespace corvanta::testing {
+namespace {
+
+// {12345678-1234-1234-0102-030405060708}
+constexpr CLSID kForeignClass = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+TEST(ClassObject, OnlyTheClassMD5HasOne) {
+  void* out = &out;
+  EXPECT_EQ(DllGetClassObject(kForeignClass, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  out = &out;
+  EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IDispatch, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, nullptr), E_POINTER);
+
+  Ref<IUnknown> unknown;
+  EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IUnknown, unknown.Out()), S_OK);
+  EXPECT_TRUE(unknown);
+}
+
+TEST(ClassObject, CreatesIndependentObjectsAndRefusesAggregation) {
+  Ref<IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  Ref<IDispatch> first;
+  Ref<_MD5> second;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, first.Out()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, second.Out()), S_OK);
+  EXPECT_NE(static_cast<IDispatch*>(second.Get()), first.Get());
+
+  Ref<IUnknown> outer;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, outer.Out()), S_OK);
+  void* out = &out;
+  EXPECT_EQ(factory->CreateInstance(outer.Get(), IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(out, nullptr);
+  out = &out;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
+  ASSERT_EQ(DllCanUnloadNow(), S_OK);
+  Ref<IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  Ref<_MD5> object;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, object.Out()), S_OK);
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+
+  object->AddRef();
+  object->Release();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  object.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the lock is still held
+
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+std::basic_string<OLECHAR> Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+// The default value (or the value `name`) of HKEY_CLASSES_ROOT\<path>; "-" when absent.
+std::basic_string<OLECHAR> ClassesValue(std::string_view path, const OLECHAR* name = nullptr) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return Wide("-");
+  }
+  OLECHAR buffer[1024] = {};
+  DWORD size = sizeof(buffer) - sizeof(OLECHAR);
+  DWORD type = 0;
+  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) {
+    return Wide("-");
+  }
+  return buffer;
+}
+
+TEST(Registration, WritesTheClassProgIdTypeLibraryAndInterfaceAndRemovesThemAgain) {
+  const std::basic_string<OLECHAR> module = ModulePath();
+  ASSERT_FALSE(module.empty());
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+
+  CLSID found = GUID_NULL;
+  ASSERT_EQ(CLSIDFromProgID(kProgId, &found), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(found, CLSID_MD5));
+  const std::string clsid = "CLSID\\{B80A2882-1861-4030-98B5-08898D17558E}";
+  EXPECT_EQ(ClassesValue(clsid + "\\InprocServer32"), module);
+  EXPECT_EQ(ClassesValue(clsid + "\\InprocServer32", OLESTR("ThreadingModel")), Wide("Apartment"));
+  EXPECT_EQ(ClassesValue(clsid + "\\ProgID"), Wide("CorvantaMD5.MD5"));
+  EXPECT_EQ(ClassesValue(clsid + "\\TypeLib"), Wide("{D74C825E-DC67-46CB-96B2-FE61DADE7FED}"));
+  EXPECT_EQ(ClassesValue(clsid + "\\Version"), Wide("1.0"));
+  EXPECT_EQ(ClassesValue("CorvantaMD5.MD5\\CLSID"), Wide("{B80A2882-1861-4030-98B5-08898D17558E}"));
+  const std::string library = "TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
+  EXPECT_EQ(ClassesValue(library), Wide("CorvantaMD5"));
+  EXPECT_EQ(ClassesValue(library + "\\0\\win32"), module);
+  const std::string interfaceKey = "Interface\\{1D70A896-8A3F-40ED-A090-3F98E996CEBB}";
+  EXPECT_EQ(ClassesValue(interfaceKey), Wide("_MD5"));
+  EXPECT_EQ(ClassesValue(interfaceKey + "\\ProxyStubClsid32"), Wide("{00020424-0000-0000-C000-000000000046}"));
+  EXPECT_EQ(ClassesValue(interfaceKey + "\\TypeLib"), Wide("{D74C825E-DC67-46CB-96B2-FE61DADE7FED}"));
+
+  // Registering again is no failure.
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(CLSIDFromProgID(kProgId, &found), CO_E_CLASSSTRING);
+  EXPECT_EQ(ClassesValue(clsid + "\\InprocServer32"), Wide("-"));
+  EXPECT_EQ(ClassesValue("CorvantaMD5.MD5"), Wide("-"));
+  EXPECT_EQ(ClassesValue(library), Wide("-"));
+  EXPECT_EQ(ClassesValue(interfaceKey), Wide("-"));
+  // Unregistering what is already gone is no failure either.
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+}
+
+}  // namespace
+}  // namespace corvanta::testing

@@ -1,0 +1,139 @@
+// Objects share nothing: many threads, each creating objects of its own
+// through the class object, compute digests at the same time, make members
+// fail (each thread keeps its own error information), release their
+// objects, and the module's count of objects and locks stays right. The
+// ThreadSanitizer build runs these tests to prove that no member touches
+// data that another object or thread can reach.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "component/com_support.h"
+#include "engine/digest_object.h"
+
+namespace corvanta {
+namespace {
+
+using testing::CreateMd5;
+using testing::Ref;
+using testing::TakeErrorInfo;
+
+constexpr int kThreads = 16;
+constexpr int kRounds = 30;
+
+struct Case {
+  std::string text;
+  const char* digest;
+};
+
+const Case kCases[] = {
+    {"", "E9800998D41D8CD9"},
+    {"abc", "D6963F7D90015098"},
+    {"message digest", "525A2F31F96B697D"},
+    {std::string(120, 'a'), "C75FF5055F61C0CC"},
+};
+
+// Runs `work(thread, failures)` on kThreads threads that all start at once.
+template <typename Work>
+int OnManyThreads(Work work) {
+  std::atomic<int> failures{0};
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      work(t, failures);
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  return failures.load();
+}
+
+TEST(Concurrency, DigestObjectsOnManyThreads) {
+  const int failures = OnManyThreads([](int t, std::atomic<int>& failed) {
+    for (int round = 0; round < kRounds; ++round) {
+      const Case& c = kCases[static_cast<std::size_t>(round + t) % std::size(kCases)];
+      DigestObject object;
+      const std::basic_string<OLECHAR> text(c.text.begin(), c.text.end());
+      failed += !(object.MD5(text) == c.digest);
+      // The same bytes step by step, in pieces of 7.
+      object.MD5Init();
+      const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+      for (std::size_t at = 0; at < bytes.size(); at += 7) {
+        const auto piece = static_cast<std::int32_t>(std::min<std::size_t>(7, bytes.size() - at));
+        object.MD5Update(piece, ByteArray(bytes.data() + at, 0, static_cast<std::uint32_t>(piece)));
+      }
+      object.MD5Final();
+      failed += !(object.GetValues() == c.digest);
+    }
+  });
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
+  // A file that every thread digests with objects of its own.
+  const std::string path = ::testing::TempDir() + "corvanta-concurrency-abc";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("abc", file);
+  std::fclose(file);
+
+  // An object alive for the whole test keeps the module loaded.
+  Ref<_MD5> keeper;
+  ASSERT_NO_FATAL_FAILURE(CreateMd5(keeper));
+
+  const int failures = OnManyThreads([&](int t, std::atomic<int>& failed) {
+    Ref<IClassFactory> factory;
+    if (DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()) != S_OK) {
+      ++failed;
+      return;
+    }
+    failed += factory->LockServer(TRUE) != S_OK;
+    for (int round = 0; round < kRounds; ++round) {
+      const Case& c = kCases[static_cast<std::size_t>(round + t) % std::size(kCases)];
+      Ref<_MD5> object;
+      if (factory->CreateInstance(nullptr, IID__MD5, object.Out()) != S_OK) {
+        ++failed;
+        continue;
+      }
+      testing::Text text(c.text);
+      testing::Text result;
+      failed += object->MD5(text.Ref(), result.Out()) != S_OK || result.Ascii() != c.digest;
+
+      // A member that fails leaves this thread's error information.
+      SAFEARRAY* none = nullptr;
+      LONG three = 3;
+      failed += object->MD5Update(&three, &none) != static_cast<HRESULT>(0x800A0009u);
+      failed += TakeErrorInfo().second != "Subscript out of range";
+
+      testing::Text name(path);
+      failed += object->Md5_File(name.Ref(), result.Out()) != S_OK || result.Ascii() != "D6963F7D90015098";
+
+      // The same text by dispatch.
+      testing::Variant argument;
+      testing::Variant::String(argument, c.text);
+      DISPPARAMS parameters{&argument.value, nullptr, 1, 0};
+      testing::Variant value;
+      failed += object->Invoke(0x60030004, IID_NULL, 0, DISPATCH_METHOD, &parameters, &value.value, nullptr,
+                               nullptr) != S_OK ||
+                value.value.vt != VT_BSTR || testing::AsciiOf(value.value.bstrVal) != c.digest;
+    }
+    failed += factory->LockServer(FALSE) != S_OK;
+  });
+  EXPECT_EQ(failures, 0);
+  std::remove(path.c_str());
+
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "an object is still alive";
+  keeper.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK) << "every object and lock is gone";
+}
+
+}  // namespace
+}  // namespace corvanta

@@ -1,0 +1,72 @@
+#include "component/runtime/file_access.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_directory.h"
+
+namespace corvanta {
+namespace {
+
+using testing::PathText;
+using testing::TempDirectory;
+
+TEST(FileAccess, ReadsAFileInChunksToItsEnd) {
+  TempDirectory dir;
+  const auto path = dir.Write("ten", "0123456789");
+  ReadOnlyFile file;
+  ASSERT_EQ(file.Open(PathText(path)), FileFailure::None);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Length(), 10);
+  std::uint8_t buffer[4] = {};
+  std::string read;
+  std::size_t count = 0;
+  do {
+    ASSERT_EQ(file.Read(buffer, sizeof buffer, count), FileFailure::None);
+    read.append(reinterpret_cast<const char*>(buffer), count);
+  } while (count != 0);
+  EXPECT_EQ(read, "0123456789");
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Read(buffer, sizeof buffer, count), FileFailure::ReadError);
+}
+
+TEST(FileAccess, TellsWhyAPathDoesNotOpen) {
+  TempDirectory dir;
+  const auto existing = dir.Write("abc", "abc");
+  Utf16Text withNul = PathText(existing);
+  withNul.push_back(OLECHAR{0});
+  const struct {
+    const char* what;
+    Utf16Text path;
+    FileFailure failure;
+  } cases[] = {
+    {"missing", PathText(dir.Path() / "missing"), FileFailure::NoSuchFile},
+    {"empty", Utf16Text(), FileFailure::NoSuchFile},
+    {"a NUL", withNul, FileFailure::NoSuchFile},
+    {"a file as a directory", PathText(existing / "x"), FileFailure::NoSuchFile},
+    {"a directory", PathText(dir.Path()), FileFailure::NotRegularFile},
+#if defined(_WIN32)
+    {"a device", OLESTR("NUL"), FileFailure::NotRegularFile},
+#else
+    {"a device", PathText("/dev/null"), FileFailure::NotRegularFile},
+#endif
+  };
+  for (const auto& c : cases) {
+    ReadOnlyFile file;
+    EXPECT_EQ(file.Open(c.path), c.failure) << c.what;
+    EXPECT_FALSE(file.IsOpen()) << c.what;
+  }
+}
+
+TEST(FileAccess, ReportsTheLengthOfASparseFileWithoutReadingIt) {
+  TempDirectory dir;
+  const auto path = dir.Sparse("big", std::uintmax_t{5} << 30);
+  ReadOnlyFile file;
+  ASSERT_EQ(file.Open(PathText(path)), FileFailure::None);
+  EXPECT_EQ(file.Length(), std::int64_t{5} << 30);
+}
+
+}  // namespace
+}  // namespace corvanta

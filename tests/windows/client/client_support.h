@@ -1,0 +1,114 @@
+// Helpers for the Windows client tests: owning holders for interface
+// pointers, BSTRs and SAFEARRAYs, and the path of the module under test.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "component/identifiers.h"
+#include "component/md5_interface.h"
+
+namespace corvanta::client {
+
+// The module under test as the Windows path that was registered, given to
+// the test program on its command line.
+const std::wstring& ModulePath();
+
+// Owns one reference to an interface.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* pointer) : pointer_(pointer) {}
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() { Reset(); }
+
+  void Reset() {
+    if (pointer_ != nullptr) {
+      pointer_->Release();
+      pointer_ = nullptr;
+    }
+  }
+  T* Get() const { return pointer_; }
+  T* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+  // For the out-parameter of a call that hands out a new reference.
+  T** Out() {
+    Reset();
+    return &pointer_;
+  }
+  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
+
+ private:
+  T* pointer_ = nullptr;
+};
+
+// Owns one BSTR.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(const wchar_t* text) : text_(SysAllocString(text)) {}
+  Bstr(const wchar_t* text, UINT length) : text_(SysAllocStringLen(text, length)) {}
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  ~Bstr() { SysFreeString(text_); }
+
+  BSTR Get() const { return text_; }
+  BSTR* Out() {
+    SysFreeString(text_);
+    text_ = nullptr;
+    return &text_;
+  }
+  // For a by-reference argument that the callee may replace.
+  BSTR* InOut() { return &text_; }
+  std::wstring Text() const { return text_ == nullptr ? std::wstring() : std::wstring(text_, SysStringLen(text_)); }
+
+ private:
+  BSTR text_ = nullptr;
+};
+
+// Narrows ASCII text for comparisons with literals.
+inline std::string Ascii(const std::wstring& text) { return {text.begin(), text.end()}; }
+inline std::string Ascii(const Bstr& text) { return Ascii(text.Text()); }
+
+// Owns one SAFEARRAY of bytes.
+class ByteSafeArray {
+ public:
+  // A one-dimensional array with the given lower bound holding `bytes`.
+  explicit ByteSafeArray(const std::vector<std::uint8_t>& bytes, LONG lowerBound = 0);
+  // An array of `rows` x `columns` bytes, all zero.
+  ByteSafeArray(ULONG rows, ULONG columns);
+  ByteSafeArray(const ByteSafeArray&) = delete;
+  ByteSafeArray& operator=(const ByteSafeArray&) = delete;
+  ~ByteSafeArray() { SafeArrayDestroy(array_); }
+
+  SAFEARRAY* Get() const { return array_; }
+  SAFEARRAY** InOut() { return &array_; }
+
+ private:
+  SAFEARRAY* array_ = nullptr;
+};
+
+inline std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A new MD5 object through the platform, by CLSID.
+HRESULT CreateMd5(Ref<_MD5>& object);
+
+// The error information that the calling thread holds: its description
+// and source, both empty when there is none.
+struct ErrorInfoText {
+  std::string description;
+  std::string source;
+  bool present = false;
+};
+ErrorInfoText TakeErrorInfo();
+
+// The status that carries runtime error `number`.
+constexpr HRESULT RuntimeErrorStatus(int number) { return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number); }
+
+}  // namespace corvanta::client

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Registers or unregisters the module with Wine's regsvr32 in the suite's
+# prefix and checks the registry afterwards.
+#   wine-regsvr32.sh register PREFIX MODULE.dll
+#   wine-regsvr32.sh unregister PREFIX MODULE.dll
+# regsvr32 answers 0 on success, 3 when the module cannot be loaded, 4 when
+# it lacks the entry point and 5 when the entry point reports a failure.
+set -uo pipefail
+source "$(dirname "$0")/wine_env.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 register|unregister PREFIX MODULE.dll" >&2; exit 2; }
+action=$1
+wine_env "$2"
+module=$(winepath -w "$3")
+
+clsid='{B80A2882-1861-4030-98B5-08898D17558E}'
+iid='{1D70A896-8A3F-40ED-A090-3F98E996CEBB}'
+libid='{D74C825E-DC67-46CB-96B2-FE61DADE7FED}'
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# key_exists KEY: whether the registry holds KEY.
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+
+case $action in
+  register)
+    wine regsvr32 /s "$module"
+    status=$?
+    [ $status -eq 0 ] || fail "regsvr32 /s $module exited with $status"
+    progid_clsid=$(wine reg query 'HKCR\CorvantaMD5.MD5\CLSID' /ve 2>/dev/null | tr -d '\r')
+    grep -qF "$clsid" <<<"$progid_clsid" || fail "the ProgID CorvantaMD5.MD5 does not lead to $clsid: $progid_clsid"
+    ;;
+  unregister)
+    wine regsvr32 /u /s "$module"
+    status=$?
+    [ $status -eq 0 ] || fail "regsvr32 /u /s $module exited with $status"
+    for key in 'HKCR\CorvantaMD5.MD5' "HKCR\\CLSID\\$clsid" "HKCR\\Interface\\$iid" "HKCR\\TypeLib\\$libid"; do
+      key_exists "$key" && fail "$key is still registered"
+    done
+    ;;
+  *)
+    echo "unknown action $action" >&2
+    exit 2
+    ;;
+esac
+
+[ $failures -eq 0 ] && echo "$action: ok"
+[ $failures -eq 0 ]

@@ -1,0 +1,88 @@
+#include "client_choice.h"
+
+#include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "digest_commands.h"
+#include "direct_digest_client.h"
+#include "module_digest_client.h"
+
+namespace corvanta::cli {
+
+namespace {
+
+constexpr char kProgram[] = "corvanta-md5";
+
+struct ClientChoice {
+  ModuleDigestClient::Binding binding = ModuleDigestClient::Binding::Vtable;
+  Utf16Text modulePath;  // empty: the module next to the program
+  std::string usageError;
+};
+
+ClientChoice TakeClientOptions(std::vector<Argument>& arguments) {
+  ClientChoice choice;
+  std::vector<Argument> rest;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i].shown;
+    if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
+      rest.push_back(arguments[i]);
+    } else if (word == "--") {
+      optionsEnded = true;
+      rest.push_back(arguments[i]);
+    } else if (word == "--dispatch") {
+      choice.binding = ModuleDigestClient::Binding::Dispatch;
+    } else if (word == "--module") {
+      if (i + 1 == arguments.size()) {
+        choice.usageError = "option '--module' needs a PATH";
+        return choice;
+      }
+      choice.modulePath = arguments[++i].text;
+    } else if (word.rfind("--module=", 0) == 0) {
+      choice.modulePath = arguments[i].text.substr(9);
+    } else {
+      rest.push_back(arguments[i]);
+    }
+  }
+  arguments = std::move(rest);
+  return choice;
+}
+
+bool InputIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+}  // namespace
+
+int RunThroughModule(std::vector<Argument> arguments) {
+  const ClientChoice choice = TakeClientOptions(arguments);
+  if (!choice.usageError.empty()) {
+    std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, choice.usageError.c_str(), kProgram);
+    return kExitUsage;
+  }
+  const ParsedCommandLine parsed = ParseCommandLine(arguments, InputIsTerminal());
+  if (!parsed.usageError.empty() || parsed.options.help || parsed.options.version) {
+    DirectDigestClient unused;
+    return RunCommandLine(arguments, unused);
+  }
+  std::string error;
+  const auto client = ModuleDigestClient::Load(choice.modulePath.empty() ? DefaultModulePath() : choice.modulePath,
+                                               choice.binding, error);
+  if (client == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kExitFailure;
+  }
+  return RunCommandLine(arguments, *client);
+}
+
+}  // namespace corvanta::cli

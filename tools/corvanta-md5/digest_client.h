@@ -1,0 +1,43 @@
+// The calls that the client makes on one digest object. The client speaks
+// to the object only through this interface, so that it can reach the
+// object in more than one way: directly, or through the component's module
+// and its interface _MD5.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "component/runtime/number_text.h"
+
+namespace corvanta::cli {
+
+// The outcome of one call: number 0 on success, otherwise the number of the
+// runtime error that the call failed with and its description.
+struct CallStatus {
+  std::int32_t number = 0;
+  std::string description;
+
+  bool Failed() const { return number != 0; }
+};
+
+class DigestClient {
+ public:
+  virtual ~DigestClient() = default;
+
+  // MD5(SourceString): the digest text of `text`.
+  virtual CallStatus MD5(TextView text, std::string& digest) = 0;
+  // Md5_File(InFile): the digest text of the file, the empty text when
+  // there is none.
+  virtual CallStatus Md5_File(TextView path, std::string& digest) = 0;
+  virtual CallStatus MD5Init() = 0;
+  // MD5Update with InputLen the number of `bytes`.
+  virtual CallStatus MD5Update(std::span<const std::uint8_t> bytes) = 0;
+  virtual CallStatus MD5Final() = 0;
+  virtual CallStatus GetValues(std::string& digest) = 0;
+  // RegisterA to RegisterD.
+  virtual CallStatus Registers(std::array<std::string, 4>& registers) = 0;
+};
+
+}  // namespace corvanta::cli

@@ -1,0 +1,13 @@
+// Why a file has no digest, from a look of the client's own at it: the
+// digest object only answers with the empty text.
+#pragma once
+
+#include "component/runtime/number_text.h"
+
+namespace corvanta::cli {
+
+// "no such file", "not a regular file", "permission denied", "larger than
+// 268,435,455 bytes", "cannot be opened" or "read error".
+const char* DescribeFileProblem(TextView path);
+
+}  // namespace corvanta::cli

@@ -1,0 +1,106 @@
+#include "module_api.h"
+
+#if defined(_WIN32)
+#include <vector>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#endif
+
+namespace corvanta::cli {
+
+namespace {
+
+#if defined(_WIN32)
+constexpr OLECHAR kModuleFile[] = L"CorvantaMD5.dll";
+
+template <typename Function>
+bool Find(HMODULE module, const char* name, Function& function) {
+  // Through the generic function type, which every function pointer converts to and from.
+  using Generic = void (*)();
+  function = reinterpret_cast<Function>(reinterpret_cast<Generic>(GetProcAddress(module, name)));
+  return function != nullptr;
+}
+#else
+constexpr char kModuleFile[] = "CorvantaMD5.so";
+
+template <typename Function>
+bool Find(void* module, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(module, name));
+  return function != nullptr;
+}
+#endif
+
+}  // namespace
+
+bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error) {
+  std::string shown;
+  Utf16ToUtf8(path, shown);
+#if defined(_WIN32)
+  HMODULE module = LoadLibraryW(path.c_str());
+  if (module == nullptr) {
+    error = "cannot load the module " + shown + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  if (!Find(module, "DllGetClassObject", api.GetClassObject)) {
+    error = shown + " has no DllGetClassObject";
+    return false;
+  }
+  api.AllocString = &::SysAllocStringLen;
+  api.FreeString = &::SysFreeString;
+  api.StringLength = &::SysStringLen;
+  api.CreateVector = &::SafeArrayCreateVector;
+  api.DestroyArray = &::SafeArrayDestroy;
+  api.InitVariant = &::VariantInit;
+  api.ClearVariant = &::VariantClear;
+  api.TakeErrorInfo = &::GetErrorInfo;
+  return true;
+#else
+  void* module = dlopen(shown.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = dlerror();
+    error = "cannot load the module " + shown + (reason != nullptr ? std::string(": ") + reason : std::string());
+    return false;
+  }
+  const bool found =
+      Find(module, "DllGetClassObject", api.GetClassObject) && Find(module, "SysAllocStringLen", api.AllocString) &&
+      Find(module, "SysFreeString", api.FreeString) && Find(module, "SysStringLen", api.StringLength) &&
+      Find(module, "SafeArrayCreateVector", api.CreateVector) && Find(module, "SafeArrayDestroy", api.DestroyArray) &&
+      Find(module, "VariantInit", api.InitVariant) && Find(module, "VariantClear", api.ClearVariant) &&
+      Find(module, "GetErrorInfo", api.TakeErrorInfo);
+  if (!found) {
+    error = shown + " lacks the exports of the component";
+    return false;
+  }
+  return true;
+#endif
+}
+
+Utf16Text DefaultModulePath() {
+#if defined(_WIN32)
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return kModuleFile;
+    }
+    if (length < buffer.size()) {
+      Utf16Text path(buffer.data(), length);
+      const auto folder = path.find_last_of(L"\\/");
+      return folder == Utf16Text::npos ? Utf16Text(kModuleFile) : path.substr(0, folder + 1) + kModuleFile;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+#else
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string path = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+  const auto folder = path.find_last_of('/');
+  path = folder == std::string::npos ? std::string("./") : path.substr(0, folder + 1);
+  return Utf8ToUtf16(path + kModuleFile);
+#endif
+}
+
+}  // namespace corvanta::cli

@@ -1,0 +1,230 @@
+#include "module_digest_client.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "component/identifiers.h"
+
+namespace corvanta::cli {
+
+namespace {
+
+constexpr std::uint32_t kRuntimeErrorFacility = 0x800A0000u;
+
+// Member names, writable as GetIDsOfNames takes them.
+struct Name {
+  OLECHAR text[16];
+};
+
+}  // namespace
+
+std::unique_ptr<ModuleDigestClient> ModuleDigestClient::Load(const Utf16Text& modulePath, Binding binding,
+                                                             std::string& error) {
+  ModuleApi api;
+  if (!LoadModule(modulePath, api, error)) {
+    return nullptr;
+  }
+  IClassFactory* factory = nullptr;
+  HRESULT hr = api.GetClassObject(CLSID_MD5, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr) || factory == nullptr) {
+    error = "the module has no class object for MD5";
+    return nullptr;
+  }
+  _MD5* object = nullptr;
+  hr = factory->CreateInstance(nullptr, IID__MD5, reinterpret_cast<void**>(&object));
+  factory->Release();
+  if (FAILED(hr) || object == nullptr) {
+    error = "the class object made no MD5 object";
+    return nullptr;
+  }
+  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(api, object, binding));
+}
+
+ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* object, Binding binding)
+    : api_(api), object_(object), binding_(binding) {}
+
+ModuleDigestClient::~ModuleDigestClient() { object_->Release(); }
+
+std::string ModuleDigestClient::Ascii(BSTR text) const {
+  std::string out;
+  const UINT length = api_.StringLength(text);
+  for (UINT i = 0; i < length; ++i) {
+    out.push_back(static_cast<char>(text[i]));
+  }
+  return out;
+}
+
+CallStatus ModuleDigestClient::StatusOf(HRESULT status) {
+  if (SUCCEEDED(status)) {
+    return {};
+  }
+  std::string description;
+  IErrorInfo* info = nullptr;
+  if (api_.TakeErrorInfo(0, &info) == S_OK && info != nullptr) {
+    BSTR text = nullptr;
+    if (SUCCEEDED(info->GetDescription(&text))) {
+      description = Ascii(text);
+      api_.FreeString(text);
+    }
+    info->Release();
+  }
+  const auto code = static_cast<std::uint32_t>(status);
+  if ((code & 0xFFFF0000u) == kRuntimeErrorFacility) {
+    return {static_cast<std::int32_t>(code & 0xFFFFu), description};
+  }
+  if (status == E_OUTOFMEMORY) {
+    return {7, "Out of memory"};
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "status 0x%08X", static_cast<unsigned>(code));
+  return {static_cast<std::int32_t>(code), description.empty() ? text : description};
+}
+
+CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result) {
+  Name member{};
+  for (std::size_t i = 0; name[i] != 0 && i + 1 < sizeof member.text / sizeof member.text[0]; ++i) {
+    member.text[i] = name[i];
+  }
+  LPOLESTR names[] = {member.text};
+  DISPID dispid = DISPID_UNKNOWN;
+  HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid);
+  if (FAILED(hr)) {
+    return StatusOf(hr);
+  }
+  // Arguments are handed over last first.
+  std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
+  DISPPARAMS parameters{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  EXCEPINFO exception{};
+  UINT argumentError = 0;
+  hr = object_->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, &argumentError);
+  if (hr != DISP_E_EXCEPTION) {
+    return StatusOf(hr);
+  }
+  // The exception record carries the member's status and description.
+  IErrorInfo* info = nullptr;
+  if (api_.TakeErrorInfo(0, &info) == S_OK && info != nullptr) {
+    info->Release();
+  }
+  const auto code = static_cast<std::uint32_t>(exception.scode);
+  CallStatus status{(code & 0xFFFF0000u) == kRuntimeErrorFacility ? static_cast<std::int32_t>(code & 0xFFFFu)
+                                                                  : static_cast<std::int32_t>(code),
+                    Ascii(exception.bstrDescription)};
+  api_.FreeString(exception.bstrSource);
+  api_.FreeString(exception.bstrDescription);
+  api_.FreeString(exception.bstrHelpFile);
+  return status;
+}
+
+CallStatus ModuleDigestClient::TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name,
+                                        TextView text, std::string& digest) {
+  BSTR argument = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
+  if (argument == nullptr && !text.empty()) {
+    return {7, "Out of memory"};
+  }
+  CallStatus status;
+  if (binding_ == Binding::Vtable) {
+    BSTR result = nullptr;
+    status = StatusOf((object_->*member)(&argument, &result));
+    digest = Ascii(result);
+    api_.FreeString(result);
+  } else {
+    VARIANT value;
+    api_.InitVariant(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = argument;
+    argument = nullptr;
+    VARIANT result;
+    api_.InitVariant(&result);
+    status = Invoke(name, DISPATCH_METHOD, std::span<VARIANT>(&value, 1), &result);
+    digest = result.vt == VT_BSTR ? Ascii(result.bstrVal) : std::string();
+    api_.ClearVariant(&result);
+    api_.ClearVariant(&value);
+  }
+  api_.FreeString(argument);
+  return status;
+}
+
+CallStatus ModuleDigestClient::TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name,
+                                        WORD flags, std::string& text) {
+  if (binding_ == Binding::Vtable) {
+    BSTR result = nullptr;
+    const CallStatus status = StatusOf((object_->*member)(&result));
+    text = Ascii(result);
+    api_.FreeString(result);
+    return status;
+  }
+  VARIANT result;
+  api_.InitVariant(&result);
+  const CallStatus status = Invoke(name, flags, {}, &result);
+  text = result.vt == VT_BSTR ? Ascii(result.bstrVal) : std::string();
+  api_.ClearVariant(&result);
+  return status;
+}
+
+CallStatus ModuleDigestClient::MD5(TextView text, std::string& digest) {
+  return TextCall(&_MD5::MD5, OLESTR("MD5"), text, digest);
+}
+
+CallStatus ModuleDigestClient::Md5_File(TextView path, std::string& digest) {
+  return TextCall(&_MD5::Md5_File, OLESTR("Md5_File"), path, digest);
+}
+
+CallStatus ModuleDigestClient::MD5Init() {
+  if (binding_ == Binding::Vtable) {
+    return StatusOf(object_->MD5Init());
+  }
+  return Invoke(OLESTR("MD5Init"), DISPATCH_METHOD, {}, nullptr);
+}
+
+CallStatus ModuleDigestClient::MD5Final() {
+  if (binding_ == Binding::Vtable) {
+    return StatusOf(object_->MD5Final());
+  }
+  return Invoke(OLESTR("MD5Final"), DISPATCH_METHOD, {}, nullptr);
+}
+
+CallStatus ModuleDigestClient::MD5Update(std::span<const std::uint8_t> bytes) {
+  SAFEARRAY* array = api_.CreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  if (array == nullptr) {
+    return {7, "Out of memory"};
+  }
+  if (!bytes.empty()) {
+    std::memcpy(array->pvData, bytes.data(), bytes.size());
+  }
+  LONG length = static_cast<LONG>(bytes.size());
+  CallStatus status;
+  if (binding_ == Binding::Vtable) {
+    status = StatusOf(object_->MD5Update(&length, &array));
+  } else {
+    VARIANT arguments[2];
+    api_.InitVariant(&arguments[0]);
+    api_.InitVariant(&arguments[1]);
+    arguments[0].vt = VT_I4;
+    arguments[0].lVal = length;
+    arguments[1].vt = VT_ARRAY | VT_UI1;
+    arguments[1].parray = array;
+    status = Invoke(OLESTR("MD5Update"), DISPATCH_METHOD, arguments, nullptr);
+  }
+  api_.DestroyArray(array);
+  return status;
+}
+
+CallStatus ModuleDigestClient::GetValues(std::string& digest) {
+  return TextRead(&_MD5::GetValues, OLESTR("GetValues"), DISPATCH_METHOD, digest);
+}
+
+CallStatus ModuleDigestClient::Registers(std::array<std::string, 4>& registers) {
+  using Read = HRESULT (STDMETHODCALLTYPE _MD5::*)(BSTR*);
+  const Read reads[] = {&_MD5::get_RegisterA, &_MD5::get_RegisterB, &_MD5::get_RegisterC, &_MD5::get_RegisterD};
+  const OLECHAR* names[] = {OLESTR("RegisterA"), OLESTR("RegisterB"), OLESTR("RegisterC"), OLESTR("RegisterD")};
+  for (std::size_t i = 0; i < registers.size(); ++i) {
+    const CallStatus status = TextRead(reads[i], names[i], DISPATCH_PROPERTYGET, registers[i]);
+    if (status.Failed()) {
+      return status;
+    }
+  }
+  return {};
+}
+
+}  // namespace corvanta::cli
