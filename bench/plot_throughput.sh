@@ -11,21 +11,26 @@ out=$2
 data=$(mktemp)
 trap 'rm -f "$data"' EXIT
 
-# size, ours in MB/s, OpenSSL's in MB/s, their ratio
+# size, ours in MB/s, OpenSSL's in MB/s, the paired speed ratio (or, when
+# the run has none, the ratio of the two throughputs)
 jq -r '
   def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-  [.benchmarks[] | select(.run_name | startswith("Compression/"))] as $all
-  | ([$all[] | select(.run_type == "iteration")]) as $runs
-  | (if ($runs | length) > 0 then $runs else [$all[] | select(.aggregate_name == "median")] end)
-  | group_by(.run_name)
-  | map({name: .[0].run_name, rate: (map(.bytes_per_second) | median)})
-  | map(.name |= capture("^Compression/(?<who>[^/]+)/(?<size>[0-9]+)$"))
-  | group_by(.name.size | tonumber)
-  | map({size: (.[0].name.size | tonumber),
-         ours: (map(select(.name.who == "Corvanta")) | .[0].rate),
-         theirs: (map(select(.name.who == "OpenSSL")) | .[0].rate)})
-  | .[] | select(.ours != null and .theirs != null)
-  | "\(.size)\t\(.ours / 1e6)\t\(.theirs / 1e6)\t\(.ours / .theirs)"
+  def medians(prefix; field):
+    [.benchmarks[] | select(.run_name | startswith(prefix))] as $all
+    | ([$all[] | select(.run_type == "iteration")]) as $runs
+    | (if ($runs | length) > 0 then $runs else [$all[] | select(.aggregate_name == "median")] end)
+    | group_by(.run_name)
+    | map({key: .[0].run_name, value: (map(.[field]) | median)})
+    | from_entries;
+  medians("Compression/"; "bytes_per_second") as $rates
+  | medians("Paired/Compression_vs_OpenSSL/"; "speed_ratio") as $paired
+  | [$rates | keys[] | capture("^Compression/Corvanta/(?<size>[0-9]+)$") | .size]
+  | map(tonumber) | sort | .[]
+  | tostring as $size
+  | $rates["Compression/Corvanta/" + $size] as $ours
+  | $rates["Compression/OpenSSL/" + $size] as $theirs
+  | select($ours != null and $theirs != null)
+  | "\($size)\t\($ours / 1e6)\t\($theirs / 1e6)\t\($paired["Paired/Compression_vs_OpenSSL/" + $size] // ($ours / $theirs))"
 ' "$results" >"$data"
 
 if [ ! -s "$data" ]; then
@@ -38,7 +43,7 @@ machine=$(jq -r '"\(.context.num_cpus) CPUs at \(.context.mhz_per_cpu) MHz, \(.c
 gnuplot <<GNUPLOT
 set terminal svg size 760,440 dynamic font "sans,12" background rgb "white"
 set output "$out"
-set title "MD5 compression throughput, median of repetitions\n{/*0.8 $machine}"
+set title "MD5 compression throughput, median of repetitions; labels: ours / OpenSSL, measured side by side\n{/*0.8 $machine}"
 set logscale x 2
 set xrange [48:1398101]
 set xtics ("64 B" 64, "256 B" 256, "1 KiB" 1024, "4 KiB" 4096, "16 KiB" 16384, "64 KiB" 65536, "256 KiB" 262144, "1 MiB" 1048576)

@@ -23,7 +23,6 @@ Text GuidText(REFGUID guid) {
 
 Text ClassKey() { return OLESTR("CLSID\\") + GuidText(CLSID_MD5); }
 Text TypeLibraryKey() { return OLESTR("TypeLib\\") + GuidText(LIBID_CorvantaMD5); }
-Text InterfaceKey() { return OLESTR("Interface\\") + GuidText(IID__MD5); }
 
 // Creates HKEY_CLASSES_ROOT\<path> and sets its value `name` (null for the
 // default value) to a text.
@@ -56,14 +55,17 @@ bool KeyExists(const Text& path) {
 }
 
 // The platform reads the embedded type library and writes its TypeLib and
-// Interface entries itself.
+// Interface entries itself, under the module's path as given.
 bool RegisterTypeLibrary(const Text& modulePath) {
   ITypeLib* library = nullptr;
-  if (FAILED(LoadTypeLibEx(modulePath.c_str(), REGKIND_REGISTER, &library))) {
+  if (FAILED(LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, &library))) {
     return false;
   }
+  Text path = modulePath;
+  Text folder = FolderOf(modulePath);
+  const HRESULT hr = RegisterTypeLib(library, path.data(), folder.data());
   library->Release();
-  return true;
+  return SUCCEEDED(hr);
 }
 
 bool UnregisterTypeLibrary() {
@@ -75,6 +77,8 @@ bool UnregisterTypeLibrary() {
 }
 
 #else
+
+Text InterfaceKey() { return OLESTR("Interface\\") + GuidText(IID__MD5); }
 
 // The same TypeLib and Interface entries that the platform writes for a
 // registered type library.

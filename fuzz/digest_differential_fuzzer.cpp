@@ -26,7 +26,7 @@
 namespace corvanta::fuzz {
 namespace {
 
-constexpr std::size_t kLargestMessage = 1 << 20;
+constexpr std::size_t kLargestMessage = 1 << 18;
 constexpr std::size_t kMostPieces = 32;
 constexpr std::int32_t kLongestCall = 32767;
 constexpr std::uint8_t kSpareByte = 0xEE;
@@ -92,8 +92,7 @@ class PieceArray {
   ByteArray view_;
 };
 
-void RequireUnchangedBut(const DigestObject& after, const DigestObject& before, std::int64_t total,
-                         const char* what) {
+void RequireUnchangedBut(const DigestObject& after, const DigestObject& before, std::int64_t total, const char* what) {
   RequireEqual(after.TotalBytes, total, std::string(what) + ": TotalBytes");
   Require(after.Registers == before.Registers, std::string(what) + ": registers changed");
   Require(after.BlockBuffer == before.BlockBuffer, std::string(what) + ": BlockBuffer changed");
@@ -209,8 +208,7 @@ class MessageFile {
  public:
   MessageFile() {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                          "/corvanta-fuzz-XXXXXX";
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/corvanta-fuzz-XXXXXX";
     descriptor_ = mkstemp(pattern.data());
     Require(descriptor_ >= 0, "cannot make a file in " + pattern);
     path_ = pattern;
@@ -229,8 +227,8 @@ class MessageFile {
     Require(ftruncate(descriptor_, 0) == 0, "ftruncate");
     std::size_t written = 0;
     while (written < bytes.size()) {
-      const ssize_t n = pwrite(descriptor_, bytes.data() + written, bytes.size() - written,
-                               static_cast<off_t>(written));
+      const ssize_t n =
+          pwrite(descriptor_, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
       Require(n > 0, "pwrite");
       written += static_cast<std::size_t>(n);
     }

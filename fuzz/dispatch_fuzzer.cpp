@@ -35,8 +35,19 @@ namespace {
 constexpr CLSID kClsidMd5 = {0xB80A2882, 0x1861, 0x4030, {0x98, 0xB5, 0x08, 0x89, 0x8D, 0x17, 0x55, 0x8E}};
 constexpr IID kIidMd5 = {0x1D70A896, 0x8A3F, 0x40ED, {0xA0, 0x90, 0x3F, 0x98, 0xE9, 0x96, 0xCE, 0xBB}};
 
-enum class Member { RegisterA, RegisterB, RegisterC, RegisterD, MD5, Md5_File, GetValues, MD5Init, MD5Final,
-                    MD5Update, LongLeftRotate };
+enum class Member {
+  RegisterA,
+  RegisterB,
+  RegisterC,
+  RegisterD,
+  MD5,
+  Md5_File,
+  GetValues,
+  MD5Init,
+  MD5Final,
+  MD5Update,
+  LongLeftRotate
+};
 
 struct MemberRow {
   const char* name;
@@ -73,7 +84,9 @@ const MemberRow* RowOf(DISPID dispid) {
 
 Member MemberOf(const MemberRow& row) { return static_cast<Member>(&row - kMembers); }
 
-constexpr HRESULT StatusOfError(int number) { return static_cast<HRESULT>(0x800A0000u + static_cast<unsigned>(number)); }
+constexpr HRESULT StatusOfError(int number) {
+  return static_cast<HRESULT>(0x800A0000u + static_cast<unsigned>(number));
+}
 
 using Text = std::basic_string<OLECHAR>;
 
@@ -96,9 +109,12 @@ std::string Hex(HRESULT hr) {
 // Windows-1252.
 Text MakeText(FuzzInput& input) {
   static const Text kPieces[] = {
-      Widen("a"),   Widen("abc"), Widen("12"),          Widen("-7"),   Widen("255"), Widen("256"),
-      Widen(" "),   Widen("."),   Widen("/corvanta-missing/x"), Widen("/tmp"), Widen("3.5"), Widen("&H10"),
-      Text(1, 0),   Text(1, 0xD800), Text(1, 0x20AC), Text(1, 0x4E2D), Text(1, 0x00E9), Widen("True"),
+      Widen("a"),      Widen("abc"),    Widen("12"),
+      Widen("-7"),     Widen("255"),    Widen("256"),
+      Widen(" "),      Widen("."),      Widen("/corvanta-missing/x"),
+      Widen("/tmp"),   Widen("3.5"),    Widen("&H10"),
+      Text(1, 0),      Text(1, 0xD800), Text(1, 0x20AC),
+      Text(1, 0x4E2D), Text(1, 0x00E9), Widen("True"),
   };
   Text text;
   const int pieces = input.Byte() % 5;
@@ -148,8 +164,8 @@ void MakeElement(FuzzInput& input, VARIANT& element) {
 // An array made through the platform, so its descriptor is sound: 1 to 3
 // dimensions, random bounds, elements of one of several types.
 SAFEARRAY* MakeArray(FuzzInput& input, VARTYPE& elementType) {
-  static constexpr VARTYPE kTypes[] = {VT_UI1, VT_UI1, VT_UI1, VT_UI1, VT_I1, VT_I2, VT_I4, VT_R8,
-                                       VT_VARIANT, VT_VARIANT, VT_BSTR};
+  static constexpr VARTYPE kTypes[] = {VT_UI1, VT_UI1, VT_UI1,     VT_UI1,     VT_I1,  VT_I2,
+                                       VT_I4,  VT_R8,  VT_VARIANT, VT_VARIANT, VT_BSTR};
   static constexpr LONG kLowerBounds[] = {0, 0, 0, 0, 1, -1, -3, 5, INT32_MIN, INT32_MAX - 2};
   elementType = kTypes[input.Byte() % std::size(kTypes)];
   const std::uint8_t shape = input.Byte();
@@ -250,8 +266,9 @@ class Arguments {
         value.bstrVal = MakeBstr(input);
         break;
       case 6: {
-        static const double kNumbers[] = {0.5, 3.0, -1.0, 1e10, std::nan(""), 2147483647.5, -2147483648.0, 64.0,
-                                          std::numeric_limits<double>::infinity()};
+        static const double kNumbers[] = {0.5,           3.0,          -1.0,
+                                          1e10,          std::nan(""), 2147483647.5,
+                                          -2147483648.0, 64.0,         std::numeric_limits<double>::infinity()};
         value.vt = VT_R8;
         value.dblVal = kNumbers[input.Byte() % std::size(kNumbers)];
         break;
@@ -432,12 +449,16 @@ class Session {
   // --- Invoke ---
 
   void Invoke() {
-    static constexpr DISPID kOddIds[] = {0, -1, -3, -4, 0x60030006, 0x60030008, 0x6003000C, 0x60030013,
-                                         0x60030015, 0x68030004, 0x60030000, 0x68030005};
-    static constexpr WORD kFlags[] = {DISPATCH_METHOD,       DISPATCH_METHOD,
-                                      DISPATCH_PROPERTYGET,  DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                      DISPATCH_PROPERTYPUT,  DISPATCH_PROPERTYPUTREF,
-                                      0,                     DISPATCH_METHOD | DISPATCH_PROPERTYPUT};
+    static constexpr DISPID kOddIds[] = {0,          -1,         -3,         -4,         0x60030006, 0x60030008,
+                                         0x6003000C, 0x60030013, 0x60030015, 0x68030004, 0x60030000, 0x68030005};
+    static constexpr WORD kFlags[] = {DISPATCH_METHOD,
+                                      DISPATCH_METHOD,
+                                      DISPATCH_PROPERTYGET,
+                                      DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                      DISPATCH_PROPERTYPUT,
+                                      DISPATCH_PROPERTYPUTREF,
+                                      0,
+                                      DISPATCH_METHOD | DISPATCH_PROPERTYPUT};
     const std::uint8_t which = input_.Byte();
     DISPID dispid = 0;
     if (which < 200) {
@@ -481,9 +502,9 @@ class Session {
       expected = Shadow(*row, arguments.Values());
     }
 
-    const HRESULT hr = object_->Invoke(dispid, iid, 0, flags, &parameters, withResult ? &result : nullptr,
-                                       withException ? &exception : nullptr,
-                                       withArgumentError ? &argumentError : nullptr);
+    const HRESULT hr =
+        object_->Invoke(dispid, iid, 0, flags, &parameters, withResult ? &result : nullptr,
+                        withException ? &exception : nullptr, withArgumentError ? &argumentError : nullptr);
     const std::string where = "Invoke of " + Hex(dispid) + " with flags " + std::to_string(flags) + " and " +
                               std::to_string(count) + " arguments";
     static constexpr HRESULT kDocumented[] = {S_OK,
@@ -536,6 +557,7 @@ class Session {
       }
     } else if (hr == S_OK || hr == DISP_E_EXCEPTION) {
       shadowKnown_ = false;
+      blockKnown_ = false;
     }
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
@@ -570,7 +592,7 @@ class Session {
         }
         return RunShadow(
             [&] { return Ascii(MemberOf(row) == Member::MD5 ? shadow_.MD5(*text) : shadow_.Md5_File(*text)); },
-            true);
+            Effect::RestartAndFinish);
       }
       case Member::MD5Update: {
         const LONG* length = ExactLong(*first);
@@ -584,7 +606,7 @@ class Session {
               shadow_.MD5Update(n, ByteArray::FromSafeArray(*array));
               return std::string();
             },
-            false);
+            Effect::Update, n);
       }
       case Member::LongLeftRotate: {
         const LONG* value = ExactLong(*first);
@@ -600,7 +622,7 @@ class Session {
         return expected;
       }
       default:
-        return RunShadow([&] { return ParameterlessOnShadow(MemberOf(row)); }, MemberOf(row) == Member::MD5Init);
+        return RunShadow([&] { return ParameterlessOnShadow(MemberOf(row)); }, EffectOf(MemberOf(row)));
     }
   }
 
@@ -627,14 +649,39 @@ class Session {
     }
   }
 
-  // Runs `body` on the shadow. While the shadow's state is unknown only
-  // the members that restart the context make it known again.
+  // How a member acts on the context, for keeping track of what the
+  // shadow knows of it.
+  enum class Effect { None, Update, Finish, Restart, RestartAndFinish };
+
+  static Effect EffectOf(Member member) {
+    return member == Member::MD5Init ? Effect::Restart : member == Member::MD5Final ? Effect::Finish : Effect::None;
+  }
+
+  // Runs `body` on the shadow and tells what the call must give, while the
+  // shadow knows the state. A restart makes the registers and TotalBytes
+  // known again, but not the bytes left over in BlockBuffer; while those
+  // are unknown, a call that counts bytes without copying them (a failure
+  // or a negative count) may let a later block read them, and the state is
+  // lost. A finished digest has written the whole of BlockBuffer.
   template <typename Body>
-  std::optional<Expected> RunShadow(Body&& body, bool restarts) {
+  std::optional<Expected> RunShadow(Body&& body, Effect effect, std::int32_t count = 0) {
+    const bool knewAll = shadowKnown_ && blockKnown_;
     Expected expected;
     expected.error = ErrorOf([&] { expected.text = body(); });
-    shadowKnown_ = shadowKnown_ || restarts;
+    if (effect == Effect::Restart || effect == Effect::RestartAndFinish) {
+      shadowKnown_ = true;
+      blockKnown_ = knewAll;
+    }
+    if (!blockKnown_ && (expected.error != 0 || count < 0)) {
+      shadowKnown_ = false;
+    }
+    const bool finished = expected.error == 0 &&
+                          (effect == Effect::Finish || (effect == Effect::RestartAndFinish && !expected.text.empty()));
+    if (shadowKnown_ && finished) {
+      blockKnown_ = true;
+    }
     if (!shadowKnown_) {
+      blockKnown_ = false;
       return std::nullopt;
     }
     return expected;
@@ -726,8 +773,9 @@ class Session {
       case Member::Md5_File: {
         const TextView view = text == nullptr ? TextView() : TextView(text, SysStringLen(text));
         if (!nullFirst && !nullSecond) {
-          expected = RunShadow(
-              [&] { return Ascii(member == Member::MD5 ? shadow_.MD5(view) : shadow_.Md5_File(view)); }, true);
+          expected =
+              RunShadow([&] { return Ascii(member == Member::MD5 ? shadow_.MD5(view) : shadow_.Md5_File(view)); },
+                        Effect::RestartAndFinish);
         }
         hr = member == Member::MD5 ? object_->MD5(nullFirst ? nullptr : &text, nullSecond ? nullptr : &result)
                                    : object_->Md5_File(nullFirst ? nullptr : &text, nullSecond ? nullptr : &result);
@@ -743,7 +791,7 @@ class Session {
                 shadow_.MD5Update(length, ByteArray::FromSafeArray(array));
                 return std::string();
               },
-              false);
+              Effect::Update, length);
         }
         hr = object_->MD5Update(nullFirst ? nullptr : &length, nullSecond ? nullptr : &array);
         SafeArrayDestroy(array);
@@ -760,7 +808,7 @@ class Session {
         // Parameterless members; the read-outs get a null result pointer.
         const bool isReadout = member != Member::MD5Init && member != Member::MD5Final;
         if (!(isReadout && nullFirst)) {
-          expected = RunShadow([&] { return ParameterlessOnShadow(member); }, member == Member::MD5Init);
+          expected = RunShadow([&] { return ParameterlessOnShadow(member); }, EffectOf(member));
         }
         BSTR* place = nullFirst ? nullptr : &result;
         switch (member) {
@@ -809,8 +857,8 @@ class Session {
   // --- IUnknown and the type description ---
 
   void OtherInterfaces() {
-    static const IID kIids[] = {IID_IUnknown, IID_IDispatch, kIidMd5, IID_ISupportErrorInfo, IID_IClassFactory,
-                                IID_NULL, kClsidMd5};
+    static const IID kIids[] = {IID_IUnknown,      IID_IDispatch, kIidMd5,  IID_ISupportErrorInfo,
+                                IID_IClassFactory, IID_NULL,      kClsidMd5};
     const std::size_t which = input_.Byte() % (std::size(kIids) + 2);
     if (which >= std::size(kIids)) {
       UINT typeInfos = 7;
@@ -869,6 +917,7 @@ class Session {
   _MD5* object_ = nullptr;
   DigestObject shadow_;
   bool shadowKnown_ = true;
+  bool blockKnown_ = true;
 };
 
 }  // namespace

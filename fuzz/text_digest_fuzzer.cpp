@@ -50,8 +50,8 @@ const std::vector<std::uint8_t>& BytesOfCharacters() {
 std::vector<std::uint8_t> ExpectedBytes(const std::vector<OLECHAR>& text) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
+    const bool pair =
+        text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
     bytes.push_back(pair ? std::uint8_t{'?'} : BytesOfCharacters()[text[i]]);
     i += pair ? 1 : 0;
   }

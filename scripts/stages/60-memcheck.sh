@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The command-line client under valgrind's memcheck: texts, files and
-# standard input, the failures included. Each run must be free of memory
+# The command-line client under valgrind's memcheck, with the component's
+# module that it loads: texts, files and standard input, through the vtable
+# and through IDispatch, the failures included. Each run must be free of memory
 # errors and leaks, exit as expected and print the expected digests.
 source "$(dirname "$0")/../lib.sh"
 
@@ -21,7 +22,8 @@ printf 'abc' >"$work/abc"
 head -c 32767 /dev/zero | tr '\0' a >"$work/a32767"
 head -c 32768 /dev/zero | tr '\0' a >"$work/a32768"
 # Every byte value, and a file that spans many read chunks.
-python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 1200)' >"$work/bytes"
+for value in $(seq 0 255); do printf "\\$(printf '%03o' "$value")"; done >"$work/one-of-each"
+for _ in $(seq 1200); do cat "$work/one-of-each"; done >"$work/bytes"
 longest_text=$(cat "$work/a32767")
 too_long_text=$(cat "$work/a32768")
 
@@ -32,7 +34,7 @@ check() {
   local name=$1 status=$2 expected=$3 input=$4
   shift 5
   local out=$work/out log=$work/valgrind.log actual
-  valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=all \
+  valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
     --errors-for-leak-kinds=definite,indirect,possible --log-file="$log" \
     "$client" "$@" <"$input" >"$out" 2>"$work/err"
   actual=$?
@@ -67,6 +69,16 @@ check "files that cannot be read" 1 "$abc  $work/abc" /dev/null -- -f "$work/mis
 check "standard input" 0 "$abc" "$work/abc" -- -
 check "standard input without arguments" 0 "43C6E4D3DD2D1E80" "$work/bytes" --
 check "empty standard input" 0 "E9800998D41D8CD9" /dev/null -- -
+# The same through IDispatch, by name.
+check "texts by dispatch" 0 "$abc
+RegisterA -1739587184
+RegisterB -1336946116
+RegisterC 2101319382
+RegisterD 1920983336" /dev/null -- --dispatch --registers abc
+check "text too long by dispatch" 1 "" /dev/null -- --dispatch "$too_long_text"
+check "files by dispatch" 1 "$abc  $work/abc
+43C6E4D3DD2D1E80  $work/bytes" /dev/null -- --dispatch -f "$work/abc" "$work/missing" "$work/bytes"
+check "standard input by dispatch" 0 "$abc" "$work/abc" -- --dispatch -
 check "help" 0 "$("$client" --help)" /dev/null -- --help
 check "usage error" 2 "" /dev/null -- --no-such-option
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "component/com_support.h"
 #include "component/module_path.h"
@@ -64,6 +66,31 @@ TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
 
   ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
   ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+TEST(Unloading, CountsStayExactWhenManyThreadsCreateAndReleaseAtOnce) {
+  ASSERT_EQ(DllCanUnloadNow(), S_OK);
+  Ref<IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&factory] {
+      for (int i = 0; i < 500; ++i) {
+        IUnknown* object = nullptr;
+        if (SUCCEEDED(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)))) {
+          factory->LockServer(TRUE);
+          object->Release();
+          factory->LockServer(FALSE);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the class object itself is still held
   factory.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }

@@ -121,8 +121,8 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
       testing::Variant::String(argument, c.text);
       DISPPARAMS parameters{&argument.value, nullptr, 1, 0};
       testing::Variant value;
-      failed += object->Invoke(0x60030004, IID_NULL, 0, DISPATCH_METHOD, &parameters, &value.value, nullptr,
-                               nullptr) != S_OK ||
+      failed += object->Invoke(0x60030004, IID_NULL, 0, DISPATCH_METHOD, &parameters, &value.value, nullptr, nullptr) !=
+                    S_OK ||
                 value.value.vt != VT_BSTR || testing::AsciiOf(value.value.bstrVal) != c.digest;
     }
     failed += factory->LockServer(FALSE) != S_OK;

@@ -25,7 +25,7 @@ done
 echo "imports: $imports"
 
 # The export table's lines "[Ordinal/Name Pointer] Table" list each name.
-exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" | sed -n 's/.*\] //p' | sort | tr '\n' ' ')
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
 [ "$exports" = "DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer " ] ||
   fail "exports are \"$exports\""
 echo "exports: $exports"

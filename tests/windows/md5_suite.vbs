@@ -63,7 +63,9 @@ Err.Clear
 r = o.MD5("message digest")
 Expect "MD5(""message digest"")", Err.Number, r, "525A2F31F96B697D"
 Err.Clear
-r = o.MD5("caf" & ChrW(233) & " " & ChrW(8364))
+' Chr takes codes of the ANSI code page: 233 is e acute and 128 the euro
+' sign in Windows-1252. (Wine's VBScript has no ChrW.)
+r = o.MD5("caf" & Chr(233) & " " & Chr(128))
 Expect "MD5 of a text above 0x7F in code page 1252", Err.Number, r, "5075EC9B22601339"
 Err.Clear
 

@@ -2,15 +2,13 @@
 // pointers, BSTRs and SAFEARRAYs, and the path of the module under test.
 #pragma once
 
-#include <windows.h>
-#include <oleauto.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
+#include "component/platform/platform.h"
 
 namespace corvanta::client {
 

@@ -108,6 +108,12 @@ TEST(Registration, ClassProgIdTypeLibraryAndInterfaceEntries) {
   EXPECT_EQ(ClassesValue(interfaceKey + L"\\ProxyStubClsid32"), "{00020424-0000-0000-C000-000000000046}");
   EXPECT_EQ(ClassesValue(interfaceKey + L"\\TypeLib"), "{D74C825E-DC67-46CB-96B2-FE61DADE7FED}");
 
+  const std::wstring libraryKey = L"TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
+  EXPECT_EQ(ClassesValue(libraryKey), "CorvantaMD5");
+  EXPECT_EQ(Folded(WideClassesValue(libraryKey + L"\\0\\win32")), Folded(ModulePath()));
+  // No library flags; Wine writes the loader's "from a file" flag (8) too.
+  const std::string flags = ClassesValue(libraryKey + L"\\FLAGS");
+  EXPECT_TRUE(flags == "0" || flags == "8") << flags;
   Bstr path;
   ASSERT_EQ(QueryPathOfRegTypeLib(LIBID_CorvantaMD5, 1, 0, 0, path.Out()), S_OK);
   EXPECT_EQ(Folded(path.Text()), Folded(ModulePath()));

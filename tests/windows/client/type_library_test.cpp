@@ -19,9 +19,7 @@ constexpr USHORT kResultParameter = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
 
 class TypeLibrary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library_.Out()), S_OK);
-  }
+  void SetUp() override { ASSERT_EQ(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library_.Out()), S_OK); }
 
   // The vtable half of the dual interface _MD5.
   void LoadInterface(Ref<ITypeInfo>& vtable) {
@@ -94,23 +92,40 @@ Documentation DocumentationOf(ITypeInfo* info, MEMBERID member) {
 
 // The type of a by-reference parameter or of a result, as "*BSTR",
 // "*long", "*SAFEARRAY(byte)", "HRESULT" and so on.
-std::string TypeText(const TYPEDESC& type) {
+void AppendTypeText(const TYPEDESC& type, std::string& text) {
   switch (type.vt) {
     case VT_PTR:
-      return "*" + TypeText(*type.lptdesc);
+      text += '*';
+      AppendTypeText(*type.lptdesc, text);
+      return;
     case VT_SAFEARRAY:
-      return "SAFEARRAY(" + TypeText(*type.lptdesc) + ")";
+      text += "SAFEARRAY(";
+      AppendTypeText(*type.lptdesc, text);
+      text += ')';
+      return;
     case VT_BSTR:
-      return "BSTR";
+      text += "BSTR";
+      return;
     case VT_I4:
-      return "long";
+      text += "long";
+      return;
     case VT_UI1:
-      return "byte";
+      text += "byte";
+      return;
     case VT_HRESULT:
-      return "HRESULT";
+      text += "HRESULT";
+      return;
     default:
-      return "vartype " + std::to_string(type.vt);
+      text += "vartype ";
+      text += std::to_string(type.vt);
+      return;
   }
+}
+
+std::string TypeText(const TYPEDESC& type) {
+  std::string text;
+  AppendTypeText(type, text);
+  return text;
 }
 
 std::string TypeText(ValueType type) {
@@ -135,7 +150,8 @@ TEST_F(TypeLibrary, LibraryAttributes) {
   EXPECT_EQ(attributes->syskind, SYS_WIN32);
   EXPECT_EQ(attributes->wMajorVerNum, 1);
   EXPECT_EQ(attributes->wMinorVerNum, 0);
-  EXPECT_EQ(attributes->wLibFlags, 0);
+  // No flags of its own; the loader adds the one that says it came from a file.
+  EXPECT_EQ(attributes->wLibFlags & ~LIBFLAG_FHASDISKIMAGE, 0);
   library_->ReleaseTLibAttr(attributes);
 
   Bstr name;
@@ -244,7 +260,9 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
       EXPECT_EQ(result.paramdesc.wParamFlags, kResultParameter);
     }
 
-    // The names: the member's, then its named parameters'; the result has none.
+    // The names: the member's, then its named parameters'. widl gives the
+    // result parameter, unnamed in the IDL, a name of its own ("a"), which
+    // comes last when it is there.
     BSTR names[4] = {};
     UINT count = 0;
     ASSERT_EQ(vtable->GetNames(member.dispid, names, 4, &count), S_OK);
@@ -256,6 +274,9 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
     std::vector<std::string> expected{std::string(member.name)};
     for (const ParameterInfo& parameter : member.parameters) {
       expected.emplace_back(parameter.name);
+    }
+    if (hasResult && got.size() == expected.size() + 1) {
+      got.pop_back();
     }
     EXPECT_EQ(got, expected);
 

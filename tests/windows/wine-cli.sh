@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs corvanta-md5.exe under Wine in the suite's prefix and checks what it
+# prints, as the Linux client's tests do; Windows ends lines with CR LF,
+# which the checks drop.
+#   wine-cli.sh beside PREFIX corvanta-md5.exe       the module next to the
+#                                                   program, unregistered
+#   wine-cli.sh registered PREFIX corvanta-md5.exe   the module found through
+#                                                   the registry (--registered)
+set -uo pipefail
+source "$(dirname "$0")/wine_env.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 beside|registered PREFIX corvanta-md5.exe" >&2; exit 2; }
+mode=$1
+wine_env "$2"
+exe=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+checks=0
+options=()
+[ "$mode" = registered ] && options=(--registered)
+
+# check NAME STATUS STDOUT STDERR [ARG...]: standard input from $input,
+# by default /dev/null.
+check() {
+  local name=$1 want_status=$2 want_out=$3 want_err=$4 status
+  shift 4
+  checks=$((checks + 1))
+  wine "$exe" "${options[@]}" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
+  status=$?
+  local out err
+  out=$(tr -d '\r' <"$work/out")
+  err=$(tr -d '\r' <"$work/err")
+  if [ "$status" != "$want_status" ] || [ "$out" != "$want_out" ] || [ "$err" != "$want_err" ]; then
+    echo "FAIL $name: exit status $status (expected $want_status)"
+    echo "  standard output:   [$out]"
+    echo "  expected:          [$want_out]"
+    echo "  standard error:    [$err]"
+    echo "  expected:          [$want_err]"
+    failed=$((failed + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+letters() { head -c "$1" /dev/zero | tr '\0' a; }
+
+cd "$work" || exit 1
+: >empty
+printf abc >abc
+letters 100000 >a100000
+printf abc >"café €.txt"
+
+check "texts" 0 $'E9800998D41D8CD9\nD6963F7D90015098\n525A2F31F96B697D' "" "" abc "message digest"
+check "Windows-1252 above 0x7F" 0 "5075EC9B22601339" "" "café €"
+# A Windows command line holds at most 32,767 characters, so texts of the
+# lengths where MD5 fails cannot be given on it; standard input can.
+input=a100000 check "standard input" 0 "80E606AE1AF6D6F2" "" -
+check "files" 0 $'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n80E606AE1AF6D6F2  a100000' "" -f empty abc a100000
+check "a file name that is not ASCII" 0 "D6963F7D90015098  café €.txt" "" -f "café €.txt"
+check "a missing file" 1 "D6963F7D90015098  abc" "corvanta-md5: missing: no such file" -f missing abc
+check "registers" 0 \
+  $'D6963F7D90015098\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336' "" \
+  --registers abc
+check "by dispatch" 0 "D6963F7D90015098" "" --dispatch abc
+check "files by dispatch" 0 "D6963F7D90015098  abc" "" --dispatch -f abc
+
+echo "$mode: $((checks - failed)) passed, $failed failed"
+[ "$failed" = 0 ]
