@@ -149,14 +149,14 @@ CallStatus ModuleDigestClient::TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member
                                         WORD flags, std::string& text) {
   if (binding_ == Binding::Vtable) {
     BSTR result = nullptr;
-    const CallStatus status = StatusOf((object_->*member)(&result));
+    CallStatus status = StatusOf((object_->*member)(&result));
     text = Ascii(result);
     api_.FreeString(result);
     return status;
   }
   VARIANT result;
   api_.InitVariant(&result);
-  const CallStatus status = Invoke(name, flags, {}, &result);
+  CallStatus status = Invoke(name, flags, {}, &result);
   text = result.vt == VT_BSTR ? Ascii(result.bstrVal) : std::string();
   api_.ClearVariant(&result);
   return status;
@@ -219,7 +219,7 @@ CallStatus ModuleDigestClient::Registers(std::array<std::string, 4>& registers) 
   const Read reads[] = {&_MD5::get_RegisterA, &_MD5::get_RegisterB, &_MD5::get_RegisterC, &_MD5::get_RegisterD};
   const OLECHAR* names[] = {OLESTR("RegisterA"), OLESTR("RegisterB"), OLESTR("RegisterC"), OLESTR("RegisterD")};
   for (std::size_t i = 0; i < registers.size(); ++i) {
-    const CallStatus status = TextRead(reads[i], names[i], DISPATCH_PROPERTYGET, registers[i]);
+    CallStatus status = TextRead(reads[i], names[i], DISPATCH_PROPERTYGET, registers[i]);
     if (status.Failed()) {
       return status;
     }

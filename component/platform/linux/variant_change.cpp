@@ -69,7 +69,7 @@ HRESULT ParseNumber(const OLECHAR* text, UINT length, Value* out) {
     // Like the platform, eight hexadecimal digits give a signed 32-bit pattern.
     out->kind = Value::Kind::Signed;
     out->whole =
-        parsed > 0x7FFFFFFFull ? static_cast<std::int64_t>(parsed) - 0x100000000ll : static_cast<std::int64_t>(parsed);
+        parsed > 0x7FFFFFFFull ? static_cast<std::int64_t>(parsed) - 0x100000000LL : static_cast<std::int64_t>(parsed);
     return S_OK;
   }
   for (const char c : ascii) {
@@ -168,7 +168,7 @@ HRESULT Read(const VARIANT& source, Value* out) {
       out->boolean = (byRef ? *source.pboolVal : source.boolVal) != VARIANT_FALSE;
       return S_OK;
     case VT_BSTR: {
-      const BSTR text = byRef ? *source.pbstrVal : source.bstrVal;
+      BSTR text = byRef ? *source.pbstrVal : source.bstrVal;
       out->kind = Value::Kind::Text;
       out->text = text;
       out->textLength = SysStringLen(text);
