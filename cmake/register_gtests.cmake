@@ -12,6 +12,10 @@ function(corvanta_gtest_tests target)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 600 ${arg_PROPERTIES})
+    # The suite registers the module in the prefix only after these ran,
+    # so that programs which register the component themselves never
+    # meet that registration.
+    set_property(GLOBAL APPEND PROPERTY CORVANTA_WINE_GTESTS ${target})
   elseif(arg_PROPERTIES)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${arg_PROPERTIES})
   else()

@@ -38,9 +38,11 @@ struct CallResult {
   LONG number = 0;
 };
 
+// The arguments of one call, first parameter first.
+using BoundArguments = std::array<BoundArgument*, kMostParameters>;
+
 // Calls the member's slot with the bound arguments.
-HRESULT CallSlot(_MD5& object, const MemberInfo& member, std::array<BoundArgument, kMostParameters>& arguments,
-                 CallResult* out) {
+HRESULT CallSlot(_MD5& object, const MemberInfo& member, BoundArguments& arguments, CallResult* out) {
   switch (member.slot) {
     case 7:
       return object.get_RegisterA(&out->text);
@@ -51,9 +53,9 @@ HRESULT CallSlot(_MD5& object, const MemberInfo& member, std::array<BoundArgumen
     case 10:
       return object.get_RegisterD(&out->text);
     case 11:
-      return object.MD5(arguments[0].Text(), &out->text);
+      return object.MD5(arguments[0]->Text(), &out->text);
     case 12:
-      return object.Md5_File(arguments[0].Text(), &out->text);
+      return object.Md5_File(arguments[0]->Text(), &out->text);
     case 13:
       return object.GetValues(&out->text);
     case 14:
@@ -61,9 +63,9 @@ HRESULT CallSlot(_MD5& object, const MemberInfo& member, std::array<BoundArgumen
     case 15:
       return object.MD5Final();
     case 16:
-      return object.MD5Update(arguments[0].Long(), arguments[1].Array());
+      return object.MD5Update(arguments[0]->Long(), arguments[1]->Array());
     case 17:
-      return object.LongLeftRotate(arguments[0].Long(), arguments[1].Long(), &out->number);
+      return object.LongLeftRotate(arguments[0]->Long(), arguments[1]->Long(), &out->number);
     default:
       return DISP_E_MEMBERNOTFOUND;
   }
@@ -134,10 +136,15 @@ HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* para
     return E_INVALIDARG;
   }
 
-  std::array<BoundArgument, kMostParameters> arguments;
+  // Two separate objects rather than an array of them: each is then
+  // cleared with a few vector stores instead of one long string store,
+  // which costs more than the rest of a short call's dispatch.
+  BoundArgument first;
+  BoundArgument second;
+  BoundArguments arguments = {&first, &second};
   for (std::size_t i = 0; i < count; ++i) {
     const auto position = static_cast<UINT>(count - 1 - i);
-    const HRESULT hr = arguments[i].Bind(parameters->rgvarg[position], member->parameters[i].type);
+    const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type);
     if (FAILED(hr)) {
       if (argumentError != nullptr) {
         *argumentError = position;
@@ -160,7 +167,7 @@ HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* para
   }
   if (member->writesArguments) {
     for (std::size_t i = 0; i < count; ++i) {
-      arguments[i].WriteBack();
+      arguments[i]->WriteBack();
     }
   }
   if (member->result == ValueType::Text) {

@@ -81,6 +81,13 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
     }
     return DISP_E_TYPEMISMATCH;
   }
+  if (type == ValueType::Text && value->vt == VT_BSTR) {
+    // A text held in the variant itself, the usual late-bound argument.
+    // Text parameters are only read, so the member reads it in place, as it
+    // reads a text passed by reference, rather than a copy of it.
+    text_ = &value->bstrVal;
+    return S_OK;
+  }
   if (type == ValueType::ByteArray) {
     writeBackTarget_ = nullptr;
     return BindArray(*value);
@@ -125,7 +132,11 @@ HRESULT BoundArgument::BindArray(const VARIANT& argument) {
 }
 
 HRESULT BoundArgument::BytesFromVariants(const SAFEARRAY* variants) {
-  if (variants->cDims != 1) {
+  // The descriptor, not the argument's type tag, says what the elements
+  // are: only a one-dimensional array of variant-sized elements with its
+  // data in place is read as variants.
+  if (variants->cDims != 1 || variants->cbElements != sizeof(VARIANT) ||
+      (variants->pvData == nullptr && variants->rgsabound[0].cElements != 0)) {
     return DISP_E_TYPEMISMATCH;
   }
   const SAFEARRAYBOUND bound = variants->rgsabound[0];

@@ -1,7 +1,8 @@
 // One dispatch argument bound to a parameter of a member. An argument of
-// the parameter's exact by-reference type is used in place; a by-reference
-// VARIANT is unwrapped and its value converted, and can be written back as
-// a 32-bit integer; a value is converted with the usual variant coercion.
+// the parameter's exact by-reference type is used in place, and so is a
+// text held in a VARIANT; a by-reference VARIANT is unwrapped and its value
+// converted, and can be written back as a 32-bit integer; a value is
+// converted with the usual variant coercion.
 // A byte-array parameter also takes a one-dimensional array of variants
 // holding whole numbers 0 to 255, turned into bytes with the same bounds.
 #pragma once

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::int32_t kBlockBytes = 64;
 constexpr std::int32_t kLargestPosition = INT16_MAX;
+// Where the length field starts in the final block.
+constexpr std::int32_t kLengthAt = 56;
+// The longest message whose bit count fits in a signed 32-bit integer.
+constexpr std::int32_t kLongestMessage = 268435455;
 
 }  // namespace
 
@@ -88,7 +92,41 @@ void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& Inpu
   }
 }
 
+// The same blocks, in the same order, as the two MD5Update calls of
+// MD5Final: the byte 0x80 and zeros up to the length field, a block of its
+// own first when fewer than 9 bytes are left in the one under way; then the
+// bit count lowest byte first and four zero bytes. The bytes of the message
+// before the padding stay as they are, and BlockBuffer ends holding the
+// final block, as the calls leave it.
+void DigestObject::FinishInBlockBuffer() {
+  const auto bitCount = static_cast<std::uint32_t>(TotalBytes) * 8u;
+  const std::int32_t index = TotalBytes % kBlockBytes;
+  const std::int32_t padLen = index < kLengthAt ? kLengthAt - index : kBlockBytes + kLengthAt - index;
+  std::uint8_t* const block = BlockBuffer.data();
+  block[index] = 0x80;
+  if (index < kLengthAt) {
+    std::memset(block + index + 1, 0, static_cast<std::size_t>(kLengthAt - index - 1));
+  } else {
+    std::memset(block + index + 1, 0, static_cast<std::size_t>(kBlockBytes - index - 1));
+    TransformBlocks(block, 1);
+    std::memset(block, 0, kLengthAt);
+  }
+  for (int i = 0; i < 4; ++i) {
+    block[kLengthAt + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
+    block[kLengthAt + 4 + i] = 0;
+  }
+  TransformBlocks(block, 1);
+  TotalBytes += padLen + 8;
+}
+
 void DigestObject::MD5Final() {
+  if (TotalBytes >= 0 && TotalBytes <= kLongestMessage) {
+    FinishInBlockBuffer();
+    return;
+  }
+  // Any other count fails in the steps below: its bit count overflows, or
+  // it is negative and the padding finds no place in BlockBuffer or the
+  // bit count is refused by ToSignedWord.
   LocalArray<std::uint8_t, 73> paddingBlock;
   paddingBlock.At(0) = 0x80;
 

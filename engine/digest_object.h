@@ -75,6 +75,11 @@ class DigestObject {
   // Copies `count` bytes of `source`, from position `first` on, into
   // BlockBuffer from `index` on, with the checks of the byte loop.
   void CopyToBlock(const ByteArray& source, std::int32_t first, std::int32_t index, std::int32_t count);
+
+  // MD5Final for a TotalBytes of 0 to 268,435,455, where neither of its
+  // MD5Update calls can fail: the padding and the length field written
+  // straight into BlockBuffer.
+  void FinishInBlockBuffer();
 };
 
 }  // namespace corvanta

@@ -22,6 +22,15 @@ AnsiText::AnsiText(TextView text) {  // NOLINT(cppcoreguidelines-pro-type-member
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     Raise(ErrorNumber::OutOfMemory);
   }
+  // A short text is converted straight into the inline buffer, in one
+  // pass. When its bytes do not fit there the conversion gives 0, and the
+  // text is measured first and converted again, as a long text is.
+  if (text.size() <= static_cast<std::size_t>(kInlineBytes)) {
+    length_ = ConvertedLength(text, reinterpret_cast<char*>(inline_), kInlineBytes);
+    if (length_ > 0) {
+      return;
+    }
+  }
   const int needed = ConvertedLength(text, nullptr, 0);
   if (needed <= 0) {
     Raise(ErrorNumber::InvalidProcedureCall);

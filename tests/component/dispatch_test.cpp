@@ -144,7 +144,7 @@ TEST_F(DispatchTest, WrongCallsAreRefusedBeforeAnyMemberRuns) {
   EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD), DISP_E_BADPARAMCOUNT);
   EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&text.value, &text.value}), DISP_E_BADPARAMCOUNT);
   EXPECT_EQ(Invoke(kMD5Init, DISPATCH_METHOD, {&text.value}), DISP_E_BADPARAMCOUNT);
-  for (const DISPID unknown : {DISPID_VALUE, DISPID{0x60030006}, DISPID{0x60030008}, DISPID{-1}}) {
+  for (const DISPID unknown : {DISPID{DISPID_VALUE}, DISPID{0x60030006}, DISPID{0x60030008}, DISPID{-1}}) {
     EXPECT_EQ(Invoke(unknown, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND) << unknown;
   }
 
@@ -309,6 +309,8 @@ TEST_F(DispatchTest, InputBufferTakesByteArraysAndArraysOfSmallWholeNumbers) {
       {"256", VariantArray(0, {Short(97), Short(256), Short(99)}), DISP_E_OVERFLOW, nullptr},
       {"-1", VariantArray(0, {Short(-1), Short(98), Short(99)}), DISP_E_OVERFLOW, nullptr},
       {"a fraction", VariantArray(0, {Short(97), Real(97.5), Short(99)}), DISP_E_TYPEMISMATCH, nullptr},
+      // The tag says variants, the descriptor says bytes: its elements are not read as variants.
+      {"bytes tagged as variants", SafeArrayCreateVector(VT_UI1, 0, 3), DISP_E_TYPEMISMATCH, nullptr},
   };
   for (const Case& c : cases) {
     Variant buffer;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#if !defined(_WIN32)
 #include <thread>
+#endif
 #include <vector>
 
 #include "component/com_support.h"
@@ -70,6 +72,8 @@ TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
+// The Windows toolchain's thread model has no std::thread.
+#if !defined(_WIN32)
 TEST(Unloading, CountsStayExactWhenManyThreadsCreateAndReleaseAtOnce) {
   ASSERT_EQ(DllCanUnloadNow(), S_OK);
   Ref<IClassFactory> factory;
@@ -94,6 +98,7 @@ TEST(Unloading, CountsStayExactWhenManyThreadsCreateAndReleaseAtOnce) {
   factory.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
+#endif
 
 std::basic_string<OLECHAR> Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 

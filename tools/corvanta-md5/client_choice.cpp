@@ -22,6 +22,7 @@ constexpr char kProgram[] = "corvanta-md5";
 struct ClientChoice {
   ModuleDigestClient::Binding binding = ModuleDigestClient::Binding::Vtable;
   Utf16Text modulePath;  // empty: the module next to the program
+  bool registered = false;  // created by the system from the registry
   std::string usageError;
 };
 
@@ -38,6 +39,13 @@ ClientChoice TakeClientOptions(std::vector<Argument>& arguments) {
       rest.push_back(arguments[i]);
     } else if (word == "--dispatch") {
       choice.binding = ModuleDigestClient::Binding::Dispatch;
+    } else if (word == "--registered") {
+#if defined(_WIN32)
+      choice.registered = true;
+#else
+      choice.usageError = "option '--registered' needs the system's registry (Windows)";
+      return choice;
+#endif
     } else if (word == "--module") {
       if (i + 1 == arguments.size()) {
         choice.usageError = "option '--module' needs a PATH";
@@ -75,9 +83,22 @@ int RunThroughModule(std::vector<Argument> arguments) {
     DirectDigestClient unused;
     return RunCommandLine(arguments, unused);
   }
+  if (choice.registered && !choice.modulePath.empty()) {
+    std::fprintf(stderr, "%s: '--registered' and '--module' exclude each other (try '%s --help')\n", kProgram,
+                 kProgram);
+    return kExitUsage;
+  }
   std::string error;
-  const auto client = ModuleDigestClient::Load(choice.modulePath.empty() ? DefaultModulePath() : choice.modulePath,
-                                               choice.binding, error);
+  std::unique_ptr<ModuleDigestClient> client;
+#if defined(_WIN32)
+  if (choice.registered) {
+    client = ModuleDigestClient::CreateRegistered(choice.binding, error);
+  }
+#endif
+  if (!choice.registered) {
+    client = ModuleDigestClient::Load(choice.modulePath.empty() ? DefaultModulePath() : choice.modulePath,
+                                      choice.binding, error);
+  }
   if (client == nullptr) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kExitFailure;

@@ -57,6 +57,8 @@ const char* HelpText() {
          "      --module PATH\n"
          "                   use the component module at PATH instead of the one next\n"
          "                   to this program\n"
+         "      --registered use the component that the registry names for the ProgID\n"
+         "                   CorvantaMD5.MD5 (Windows)\n"
          "      --dispatch   call the component by name through IDispatch instead of\n"
          "                   through its vtable; the output is the same\n"
          "      --           end the options: every argument after it is a TEXT or FILE,\n"

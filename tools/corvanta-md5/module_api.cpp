@@ -44,18 +44,11 @@ bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error) {
     error = "cannot load the module " + shown + " (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
+  api = SystemApi();
   if (!Find(module, "DllGetClassObject", api.GetClassObject)) {
     error = shown + " has no DllGetClassObject";
     return false;
   }
-  api.AllocString = &::SysAllocStringLen;
-  api.FreeString = &::SysFreeString;
-  api.StringLength = &::SysStringLen;
-  api.CreateVector = &::SafeArrayCreateVector;
-  api.DestroyArray = &::SafeArrayDestroy;
-  api.InitVariant = &::VariantInit;
-  api.ClearVariant = &::VariantClear;
-  api.TakeErrorInfo = &::GetErrorInfo;
   return true;
 #else
   void* module = dlopen(shown.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -77,6 +70,21 @@ bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error) {
   return true;
 #endif
 }
+
+#if defined(_WIN32)
+ModuleApi SystemApi() {
+  ModuleApi api;
+  api.AllocString = &::SysAllocStringLen;
+  api.FreeString = &::SysFreeString;
+  api.StringLength = &::SysStringLen;
+  api.CreateVector = &::SafeArrayCreateVector;
+  api.DestroyArray = &::SafeArrayDestroy;
+  api.InitVariant = &::VariantInit;
+  api.ClearVariant = &::VariantClear;
+  api.TakeErrorInfo = &::GetErrorInfo;
+  return api;
+}
+#endif
 
 Utf16Text DefaultModulePath() {
 #if defined(_WIN32)

@@ -27,6 +27,12 @@ struct ModuleApi {
 // `error`, when that fails. The module stays loaded for the whole run.
 bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error);
 
+#if defined(_WIN32)
+// The system's own string, array, variant and error functions; with them
+// a client uses a component that the system creates for it.
+ModuleApi SystemApi();
+#endif
+
 // The module that sits next to the running program.
 Utf16Text DefaultModulePath();
 

@@ -41,6 +41,31 @@ std::unique_ptr<ModuleDigestClient> ModuleDigestClient::Load(const Utf16Text& mo
   return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(api, object, binding));
 }
 
+#if defined(_WIN32)
+std::unique_ptr<ModuleDigestClient> ModuleDigestClient::CreateRegistered(Binding binding, std::string& error) {
+  // The client's thread is a single-threaded apartment for the whole run.
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    error = "cannot start the component object model";
+    return nullptr;
+  }
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(kProgId, &clsid))) {
+    error = "the class CorvantaMD5.MD5 is not registered";
+    return nullptr;
+  }
+  _MD5* object = nullptr;
+  const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
+  if (FAILED(hr) || object == nullptr) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the registered class CorvantaMD5.MD5 made no object (status 0x%08X)",
+                  static_cast<unsigned>(hr));
+    error = text;
+    return nullptr;
+  }
+  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(SystemApi(), object, binding));
+}
+#endif
+
 ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* object, Binding binding)
     : api_(api), object_(object), binding_(binding) {}
 

@@ -24,6 +24,12 @@ class ModuleDigestClient final : public DigestClient {
   // gives no object.
   static std::unique_ptr<ModuleDigestClient> Load(const Utf16Text& modulePath, Binding binding, std::string& error);
 
+#if defined(_WIN32)
+  // The object that the system creates for the ProgID CorvantaMD5.MD5, from
+  // whichever module the registry names.
+  static std::unique_ptr<ModuleDigestClient> CreateRegistered(Binding binding, std::string& error);
+#endif
+
   ModuleDigestClient(const ModuleDigestClient&) = delete;
   ModuleDigestClient& operator=(const ModuleDigestClient&) = delete;
   ~ModuleDigestClient() override;

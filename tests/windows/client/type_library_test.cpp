@@ -260,9 +260,7 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
       EXPECT_EQ(result.paramdesc.wParamFlags, kResultParameter);
     }
 
-    // The names: the member's, then its named parameters'. widl gives the
-    // result parameter, unnamed in the IDL, a name of its own ("a"), which
-    // comes last when it is there.
+    // The names: the member's, then its named parameters'; the result has none.
     BSTR names[4] = {};
     UINT count = 0;
     ASSERT_EQ(vtable->GetNames(member.dispid, names, 4, &count), S_OK);
@@ -274,9 +272,6 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
     std::vector<std::string> expected{std::string(member.name)};
     for (const ParameterInfo& parameter : member.parameters) {
       expected.emplace_back(parameter.name);
-    }
-    if (hasResult && got.size() == expected.size() + 1) {
-      got.pop_back();
     }
     EXPECT_EQ(got, expected);
 
