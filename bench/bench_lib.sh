@@ -7,25 +7,11 @@ LARGEST_FILE_BYTES=268435455
 
 bench_banner() { printf '\n=== %s ===\n' "$*"; }
 
+source scripts/packages.sh
+
 # Installs the packages of bench/packages.txt that are missing, as root;
 # otherwise names them and fails.
-bench_install_packages() {
-  local missing=() pkg
-  for pkg in $(sed -e 's/#.*//' bench/packages.txt); do
-    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
-      missing+=("$pkg")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing Debian packages: ${missing[*]}" >&2
-    echo "install them as root, for example: sudo apt-get install ${missing[*]}" >&2
-    return 1
-  fi
-  bench_banner "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+bench_install_packages() { install_missing_packages bench/packages.txt; }
 
 # Configures and builds the bench preset (optimised, portable, no tests).
 bench_build() {

@@ -32,14 +32,12 @@ void DigestObject::MD5Transform(const ByteArray& Block) {
 }
 
 void DigestObject::TransformBlocks(const std::uint8_t* blocks, std::size_t count) {
-  std::uint32_t state[4];
-  for (int i = 0; i < 4; ++i) {
-    state[i] = static_cast<std::uint32_t>(Registers[i]);
-  }
-  CompressBlocks(state, blocks, count);
-  for (int i = 0; i < 4; ++i) {
-    Registers[i] = static_cast<Word>(state[i]);
-  }
+  // The compression works on the registers' unsigned patterns in place: a
+  // signed integer may be read and written through its unsigned type. A
+  // copy in a local array would be read back with one wide load across
+  // four narrow stores, which waits for the stores to reach the cache.
+  static_assert(sizeof(Word) == sizeof(std::uint32_t));
+  CompressBlocks(reinterpret_cast<std::uint32_t*>(Registers.data()), blocks, count);
 }
 
 }  // namespace corvanta

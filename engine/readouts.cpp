@@ -1,5 +1,8 @@
 // The read-outs: the registers as signed decimal text, and the digest text
 // made of word C and word A, each written lowest byte first.
+#include <bit>
+#include <cstring>
+
 #include "engine/digest_object.h"
 
 namespace corvanta {
@@ -11,17 +14,28 @@ RegisterText DigestObject::RegisterD() const { return IntegerToText(Registers[3]
 
 namespace {
 
-// Appends the eight digits of one word, lowest byte first: each byte as
-// ByteToHex writes it, with the leading zero that it leaves out below 16.
+static_assert(std::endian::native == std::endian::little, "code units are assembled in 64-bit lanes, lowest first");
+
+// The four digits of two bytes, each byte as ByteToHex writes it with the
+// leading zero that it leaves out below 16, as four 16-bit code units of
+// one 64-bit lane, the first digit lowest. All 16 bits of each unit are
+// worked out at once: a nibble n becomes '0' + n, plus 7 from 10 on ('A').
+std::uint64_t FourDigits(std::uint32_t lowByte, std::uint32_t highByte) {
+  const std::uint64_t bytes = lowByte | (std::uint64_t{highByte} << 32);
+  const std::uint64_t nibbles = ((bytes >> 4) & 0x0000000F0000000Fu) | ((bytes & 0x0000000F0000000Fu) << 16);
+  const std::uint64_t fromTen = ((nibbles + 0x0006000600060006u) >> 4) & 0x0001000100010001u;
+  return nibbles + 0x0030003000300030u + 7 * fromTen;
+}
+
+// Appends the eight digits of one word, lowest byte first.
 template <std::size_t N>
 void AppendWordHex(ShortText<N>& text, Word word) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   const auto pattern = static_cast<std::uint32_t>(word);
-  for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t byte = (pattern >> shift) & 0xFFu;
-    text.Append(static_cast<OLECHAR>(kDigits[byte >> 4]));
-    text.Append(static_cast<OLECHAR>(kDigits[byte & 0xFu]));
-  }
+  const std::uint64_t lanes[2] = {FourDigits(pattern & 0xFFu, (pattern >> 8) & 0xFFu),
+                                  FourDigits((pattern >> 16) & 0xFFu, pattern >> 24)};
+  OLECHAR units[8];
+  std::memcpy(units, lanes, sizeof units);
+  text.Append(units, 8);
 }
 
 }  // namespace

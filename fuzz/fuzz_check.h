@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/digest_object.h"
+#include "tests/support/engine_support.h"
 #include "fuzz/reference_digest.h"
 
 namespace corvanta::fuzz {
@@ -52,16 +53,7 @@ inline void RequireReadouts(const DigestObject& object, const ReferenceDigest& e
   RequireEqual(Ascii(object.RegisterD()), expected.registers[3], where + ", RegisterD");
 }
 
-// The error number that `action` raises, 0 when it raises none.
-template <typename Action>
-int ErrorOf(Action&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return static_cast<int>(error.Number());
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 // MD5Final leaves a whole number of blocks: the message, its padding of 1 to
 // 64 bytes and the 8-byte length field.

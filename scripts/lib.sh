@@ -12,31 +12,7 @@ banner() { printf '\n=== %s ===\n' "$*"; }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
-# install_missing_packages FILE...: each file lists Debian packages, one a
-# line, '#' starting a comment. A name ending in :i386 needs that
-# architecture enabled.
-install_missing_packages() {
-  local wanted=() missing=() pkg
-  mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$@" | tr -d ' \t' | sort -u)
-  for pkg in "${wanted[@]}"; do
-    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
-      missing+=("$pkg")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing Debian packages: ${missing[*]}" >&2
-    echo "install them as root, for example: sudo apt-get install ${missing[*]}" >&2
-    case " ${missing[*]}" in *:i386*) echo "(first: sudo dpkg --add-architecture i386 && sudo apt-get update)" >&2 ;; esac
-    return 1
-  fi
-  banner "installing ${missing[*]}"
-  case " ${missing[*]}" in
-    *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
-  esac
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # run_preset NAME: configure, build and test one CMake preset, recording
 # the counts that CTest reports.

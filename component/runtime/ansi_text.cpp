@@ -8,8 +8,7 @@ namespace corvanta {
 namespace {
 
 int ConvertedLength(TextView text, char* out, int capacity) {
-  return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, capacity, nullptr,
-                             nullptr);
+  return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, capacity, nullptr, nullptr);
 }
 
 }  // namespace

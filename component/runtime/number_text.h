@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "component/platform/platform.h"
@@ -17,6 +18,12 @@ template <std::size_t N>
 class ShortText {
  public:
   void Append(OLECHAR c) { chars_[length_++] = c; }
+
+  // Appends `count` code units at once.
+  void Append(const OLECHAR* units, std::size_t count) {
+    std::memcpy(chars_ + length_, units, count * sizeof(OLECHAR));
+    length_ += count;
+  }
 
   template <std::size_t M>
   void Append(const ShortText<M>& other) {

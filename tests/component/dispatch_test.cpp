@@ -238,6 +238,29 @@ TEST_F(DispatchTest, MD5ReadsAVariableWithoutChangingIt) {
   EXPECT_EQ(ResultText(), "964B0715202CB962");
 }
 
+TEST_F(DispatchTest, MD5ReadsATextPassedByValueWithoutChangingIt) {
+  Variant text;
+  Variant::String(text, "abc");
+  const BSTR before = text.value.bstrVal;
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&text.value}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+  EXPECT_EQ(text.value.vt, VT_BSTR);
+  EXPECT_EQ(text.value.bstrVal, before);
+  EXPECT_EQ(AsciiOf(text.value.bstrVal), "abc");
+
+  // A null BSTR is the empty text, by value and in a variable alike.
+  Variant null;
+  null.value.vt = VT_BSTR;
+  null.value.bstrVal = nullptr;
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&null.value}), S_OK);
+  EXPECT_EQ(ResultText(), "E9800998D41D8CD9");
+  VARIANT reference = RefTo(null.value);
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&reference}), S_OK);
+  EXPECT_EQ(ResultText(), "E9800998D41D8CD9");
+  EXPECT_EQ(null.value.vt, VT_BSTR);
+  EXPECT_EQ(null.value.bstrVal, nullptr);
+}
+
 TEST_F(DispatchTest, FailedConversionsNameTheArgument) {
   Variant null;
   null.value.vt = VT_NULL;

@@ -108,6 +108,41 @@ TEST(Context, FinalTwicePadsAgain) {
   EXPECT_EQ(object.TotalBytes, 128);
 }
 
+TEST(Context, FinalLeavesTheFinalBlockInTheBuffer) {
+  // n letters "a" fed in one call over a buffer of 0xEE: the final block
+  // keeps the letters that waited in it, then 0x80 and zeros up to byte 56
+  // (when 9 or more bytes were left, else a block of padding went before),
+  // then the bit count lowest byte first.
+  const struct {
+    std::int32_t n;
+    std::size_t letters;  // how many bytes of the final block are letters
+    int markerAt;         // where 0x80 is in the final block, -1 for nowhere
+    std::uint8_t bitCount[2];
+  } cases[] = {
+      {0, 0, 0, {0x00, 0x00}},   {3, 3, 3, {0x18, 0x00}},  {55, 55, 55, {0xB8, 0x01}},  {56, 0, -1, {0xC0, 0x01}},
+      {63, 0, -1, {0xF8, 0x01}}, {64, 0, 0, {0x00, 0x02}}, {100, 36, 36, {0x20, 0x03}},
+  };
+  for (const auto& c : cases) {
+    DigestObject object;
+    object.BlockBuffer.fill(0xEE);
+    object.MD5Init();
+    const auto bytes = Letters(static_cast<std::size_t>(c.n));
+    object.MD5Update(c.n, View(bytes));
+    object.MD5Final();
+    for (std::size_t i = 0; i < 64; ++i) {
+      std::uint8_t expected = 0;
+      if (i < c.letters) {
+        expected = 'a';
+      } else if (static_cast<int>(i) == c.markerAt) {
+        expected = 0x80;
+      } else if (i == 56 || i == 57) {
+        expected = c.bitCount[i - 56];
+      }
+      EXPECT_EQ(object.BlockBuffer[i], expected) << "n " << c.n << ", byte " << i;
+    }
+  }
+}
+
 TEST(Context, ThirtyTwoThousandSevenHundredSixtyEightBytes) {
   const auto bytes = Letters(32768);
 

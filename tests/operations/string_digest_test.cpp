@@ -45,6 +45,25 @@ TEST(StringDigest, KnownTexts) {
   }
 }
 
+TEST(StringDigest, TextsOfAboutHalfAKilobyteConvertWhole) {
+  // Around 512 converted bytes a short text's conversion gives way to a
+  // long one's; "\u20AC" (the euro sign) is byte 0x80 in Windows-1252.
+  const Utf16 euro(1, u'\u20AC');
+  const struct {
+    Utf16 text;
+    const char* digest;
+  } cases[] = {
+      {Letters(511), "F4417CCF3BA3485F"},        {Letters(512), "99BD122456907396"},
+      {Letters(513), "F539768B6649C3E8"},        {Letters(1000), "BA86600CCABE45DC"},
+      {Letters(511) + euro, "6CC4AA1B3851522F"}, {Letters(512) + euro, "0AB2A42F4BDD6818"},
+      {euro + Letters(600), "7E7FD85C5E861AEC"},
+  };
+  DigestObject object;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.text.size() << " characters";
+  }
+}
+
 TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
   DigestObject object;
   object.MD5(Text("abc"));
