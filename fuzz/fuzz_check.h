@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/digest_object.h"
-#include "tests/support/engine_support.h"
 #include "fuzz/reference_digest.h"
+#include "tests/support/engine_support.h"
 
 namespace corvanta::fuzz {
 

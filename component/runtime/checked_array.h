@@ -78,9 +78,7 @@ class LocalArray {
   const T* Data() const { return items_.data(); }
   static constexpr std::size_t Size() { return N; }
 
-  ByteArray View() const
-    requires(sizeof(T) == 1)
-  {
+  ByteArray View() const requires(sizeof(T) == 1) {
     return {reinterpret_cast<const std::uint8_t*>(items_.data()), 0, static_cast<std::uint32_t>(N)};
   }
 

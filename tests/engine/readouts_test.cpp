@@ -46,9 +46,8 @@ TEST(Readouts, WordToHexWritesEachByteLowestFirstWithTwoDigits) {
     Word word;
     const char* text;
   } cases[] = {
-      {0, "00000000"},          {1, "01000000"},           {1732584193, "01234567"},
-      {-1, "FFFFFFFF"},         {INT32_MIN, "00000080"},   {-1732584194, "FEDCBA98"},
-      {0x0F0A0B01, "010B0A0F"}, {INT32_MAX, "FFFFFF7F"},
+      {0, "00000000"},         {1, "01000000"},           {1732584193, "01234567"}, {-1, "FFFFFFFF"},
+      {INT32_MIN, "00000080"}, {-1732584194, "FEDCBA98"}, {0x0F0A0B01, "010B0A0F"}, {INT32_MAX, "FFFFFF7F"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Ascii(DigestObject::WordToHex(c.word)), c.text) << c.word;

@@ -14,7 +14,11 @@ TEST(WordArithmetic, AddWordsWrapsModulo2To32) {
   const struct {
     Word a, b, sum;
   } cases[] = {
-      {-1, 1, 0}, {INT32_MAX, 1, INT32_MIN}, {INT32_MIN, INT32_MIN, 0}, {-1, -1, -2}, {0x12345678, 0x0FEDCBA9, 0x22222221},
+      {-1, 1, 0},
+      {INT32_MAX, 1, INT32_MIN},
+      {INT32_MIN, INT32_MIN, 0},
+      {-1, -1, -2},
+      {0x12345678, 0x0FEDCBA9, 0x22222221},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DigestObject::AddWords(c.a, c.b), c.sum) << c.a << " + " << c.b;
@@ -68,18 +72,12 @@ TEST(WordArithmetic, LongLeftRotateRotatesAndWritesBothArgumentsBack) {
     Word result;
     std::int32_t bitsAfter;
   } cases[] = {
-      {1, 31, INT32_MIN, 31},
-      {INT32_MIN, 1, 1, 1},
-      {0x40000000, 1, INT32_MIN, 1},
-      {0x12345678, 4, 0x23456781, 4},
-      {0x12345678, 37, 0x468ACF02, 5},
-      {0x12345678, 0, 0x12345678, 0},
-      {0x12345678, 32, 0x12345678, 0},
-      {0x12345678, -33, 0x12345678, -1},
-      {0x12345678, -32, 0x12345678, 0},
-      {1, 33, 2, 1},
-      {1, INT32_MAX, INT32_MIN, 31},
-      {1, INT32_MIN, 1, 0},
+      {1, 31, INT32_MIN, 31},           {INT32_MIN, 1, 1, 1},
+      {0x40000000, 1, INT32_MIN, 1},    {0x12345678, 4, 0x23456781, 4},
+      {0x12345678, 37, 0x468ACF02, 5},  {0x12345678, 0, 0x12345678, 0},
+      {0x12345678, 32, 0x12345678, 0},  {0x12345678, -33, 0x12345678, -1},
+      {0x12345678, -32, 0x12345678, 0}, {1, 33, 2, 1},
+      {1, INT32_MAX, INT32_MIN, 31},    {1, INT32_MIN, 1, 0},
   };
   for (const auto& c : cases) {
     Word value = c.value;

@@ -1,11 +1,11 @@
 // The platform layer's memory layouts and functions as the component uses
 // them. On Windows these run against the system's own implementation.
+#include "component/platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
-
-#include "component/platform/platform.h"
 
 namespace {
 

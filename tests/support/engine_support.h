@@ -19,9 +19,7 @@ std::string Ascii(const ShortText<N>& text) {
   return out;
 }
 
-inline std::basic_string<OLECHAR> Text(std::string_view ascii) {
-  return {ascii.begin(), ascii.end()};
-}
+inline std::basic_string<OLECHAR> Text(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 inline ByteArray View(const std::vector<std::uint8_t>& bytes, std::int32_t lowerBound = 0) {
   return {bytes.data(), lowerBound, static_cast<std::uint32_t>(bytes.size())};
@@ -40,8 +38,7 @@ int ErrorOf(Action&& action) {
 
 // The four registers as decimal texts, A to D.
 inline std::vector<std::string> RegisterTexts(const DigestObject& object) {
-  return {Ascii(object.RegisterA()), Ascii(object.RegisterB()), Ascii(object.RegisterC()),
-          Ascii(object.RegisterD())};
+  return {Ascii(object.RegisterA()), Ascii(object.RegisterB()), Ascii(object.RegisterC()), Ascii(object.RegisterD())};
 }
 
 }  // namespace corvanta::testing

@@ -21,7 +21,7 @@ constexpr char kProgram[] = "corvanta-md5";
 
 struct ClientChoice {
   ModuleDigestClient::Binding binding = ModuleDigestClient::Binding::Vtable;
-  Utf16Text modulePath;  // empty: the module next to the program
+  Utf16Text modulePath;     // empty: the module next to the program
   bool registered = false;  // created by the system from the registry
   std::string usageError;
 };

@@ -54,7 +54,8 @@ std::unique_ptr<ModuleDigestClient> ModuleDigestClient::CreateRegistered(Binding
     return nullptr;
   }
   _MD5* object = nullptr;
-  const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
+  const HRESULT hr =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
   if (FAILED(hr) || object == nullptr) {
     char text[96];
     std::snprintf(text, sizeof text, "the registered class CorvantaMD5.MD5 made no object (status 0x%08X)",
