@@ -13,7 +13,7 @@ namespace corvanta {
 class AnsiText {
  public:
   // Converts the whole text; the same text always gives the same bytes.
-  // Raises error 6 when the converted text would not fit in memory.
+  // Raises error 7 when the converted text would not fit in memory.
   explicit AnsiText(TextView text);
 
   std::int32_t Length() const { return length_; }

@@ -1,5 +1,6 @@
 #include "ansi.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -27,6 +28,23 @@ int ByteOf(char32_t codePoint) {
   return -1;
 }
 
+// How many units from the front, up to `limit`, are ASCII, which converts
+// unit for unit; they are written to `out` when it is given.
+std::size_t AsciiPrefix(const WCHAR* text, std::size_t limit, char* out) {
+  std::size_t i = 0;
+  if (out == nullptr) {
+    while (i < limit && text[i] < 0x80) {
+      ++i;
+    }
+  } else {
+    while (i < limit && text[i] < 0x80) {
+      out[i] = static_cast<char>(text[i]);
+      ++i;
+    }
+  }
+  return i;
+}
+
 }  // namespace
 
 UINT GetACP() { return kWindows1252; }
@@ -50,8 +68,15 @@ int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCha
   if (lpUsedDefaultChar != nullptr) {
     *lpUsedDefaultChar = FALSE;
   }
-  int written = 0;
-  for (std::size_t i = 0; i < length; ++i) {
+  // Text usually starts with ASCII, and often is nothing else: that part
+  // goes in one tight pass, as far as the buffer and the count allow.
+  std::size_t limit = std::min<std::size_t>(length, 0x7FFFFFFF);
+  if (cbMultiByte > 0) {
+    limit = std::min<std::size_t>(limit, static_cast<std::size_t>(cbMultiByte));
+  }
+  const std::size_t ascii = AsciiPrefix(lpWideCharStr, limit, cbMultiByte > 0 ? lpMultiByteStr : nullptr);
+  int written = static_cast<int>(ascii);
+  for (std::size_t i = ascii; i < length; ++i) {
     char32_t codePoint = lpWideCharStr[i];
     // A surrogate pair is one character; a lone surrogate is one too.
     if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && lpWideCharStr[i + 1] >= 0xDC00 &&
