@@ -3,15 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "digest_commands.h"
 #include "direct_digest_client.h"
 #include "module_digest_client.h"
+#include "standard_input.h"
 
 namespace corvanta::cli {
 
@@ -60,14 +55,6 @@ ClientChoice TakeClientOptions(std::vector<Argument>& arguments) {
   }
   arguments = std::move(rest);
   return choice;
-}
-
-bool InputIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stdin)) != 0;
-#else
-  return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 }  // namespace

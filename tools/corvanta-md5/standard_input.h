@@ -6,6 +6,7 @@
 
 namespace corvanta::cli {
 
+// Whether standard input is a terminal rather than a pipe or a file.
 bool InputIsTerminal();
 
 // Reads standard input as bytes, with no conversion of line ends.
