@@ -9,8 +9,8 @@ namespace {
 
 using testing::Ascii;
 using testing::ErrorOf;
+using testing::OleText;
 using testing::RegisterTexts;
-using testing::Text;
 using Strings = std::vector<std::string>;
 using Utf16 = std::basic_string<OLECHAR>;
 
@@ -21,11 +21,11 @@ TEST(StringDigest, KnownTexts) {
     Utf16 text;
     const char* digest;
   } cases[] = {
-      {Text(""), "E9800998D41D8CD9"},
-      {Text("a"), "31C399E20CC175B9"},
-      {Text("abc"), "D6963F7D90015098"},
-      {Text("message digest"), "525A2F31F96B697D"},
-      {Text("abcdefghijklmnopqrstuvwxyz"), "7DFB496CC3FCD3D7"},
+      {OleText(""), "E9800998D41D8CD9"},
+      {OleText("a"), "31C399E20CC175B9"},
+      {OleText("abc"), "D6963F7D90015098"},
+      {OleText("message digest"), "525A2F31F96B697D"},
+      {OleText("abcdefghijklmnopqrstuvwxyz"), "7DFB496CC3FCD3D7"},
       {Letters(55), "35855295EF1772B6"},
       {Letters(56), "4C6C19703B0C8AC7"},
       {Letters(57), "4EBD21B6652B906D"},
@@ -66,7 +66,7 @@ TEST(StringDigest, TextsOfAboutHalfAKilobyteConvertWhole) {
 
 TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
   DigestObject object;
-  object.MD5(Text("abc"));
+  object.MD5(OleText("abc"));
   EXPECT_EQ(RegisterTexts(object), (Strings{"-1739587184", "-1336946116", "2101319382", "1920983336"}));
   object.MD5(TextView());
   EXPECT_EQ(RegisterTexts(object), (Strings{"-645128748", "78774415", "-1744207639", "2118318316"}));
@@ -76,12 +76,12 @@ TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
 TEST(StringDigest, DiscardsADigestUnderWayAndRepeats) {
   const std::vector<std::uint8_t> junk(100, 7);
   DigestObject object;
-  const auto first = Ascii(object.MD5(Text("message digest")));
+  const auto first = Ascii(object.MD5(OleText("message digest")));
   object.MD5Init();
   object.MD5Update(100, testing::View(junk));
-  EXPECT_EQ(Ascii(object.MD5(Text("message digest"))), first);
+  EXPECT_EQ(Ascii(object.MD5(OleText("message digest"))), first);
   object.TotalBytes = -5;
-  EXPECT_EQ(Ascii(object.MD5(Text("message digest"))), first);
+  EXPECT_EQ(Ascii(object.MD5(OleText("message digest"))), first);
 }
 
 TEST(StringDigest, MoreThan32767ConvertedBytesFailWithError6BeforeFinal) {
@@ -92,7 +92,7 @@ TEST(StringDigest, MoreThan32767ConvertedBytesFailWithError6BeforeFinal) {
   EXPECT_EQ(ErrorOf([&] { object.MD5(Letters(100000)); }), 6);
   EXPECT_EQ(object.TotalBytes, 100000);
   // The next call starts afresh.
-  EXPECT_EQ(Ascii(object.MD5(Text("abc"))), "D6963F7D90015098");
+  EXPECT_EQ(Ascii(object.MD5(OleText("abc"))), "D6963F7D90015098");
 }
 
 TEST(StringDigest, ConvertsToWindows1252) {

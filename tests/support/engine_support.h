@@ -19,7 +19,7 @@ std::string Ascii(const ShortText<N>& text) {
   return out;
 }
 
-inline std::basic_string<OLECHAR> Text(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+inline std::basic_string<OLECHAR> OleText(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 inline ByteArray View(const std::vector<std::uint8_t>& bytes, std::int32_t lowerBound = 0) {
   return {bytes.data(), lowerBound, static_cast<std::uint32_t>(bytes.size())};
