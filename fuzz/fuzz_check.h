@@ -23,14 +23,7 @@ inline void Require(bool condition, const std::string& what) {
   }
 }
 
-template <std::size_t N>
-std::string Ascii(const ShortText<N>& text) {
-  std::string out;
-  for (const OLECHAR c : text.View()) {
-    out.push_back(static_cast<char>(c));
-  }
-  return out;
-}
+using testing::Ascii;
 
 inline void RequireEqual(const std::string& actual, const std::string& expected, const std::string& what) {
   if (actual != expected) {
