@@ -15,6 +15,7 @@
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
+#include "support/interface_ref.h"
 
 namespace corvanta::testing {
 
@@ -78,38 +79,11 @@ struct Variant {
   }
 };
 
-// An interface pointer that is released with its owner.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-
-  void Reset() {
-    if (pointer_ != nullptr) {
-      pointer_->Release();
-      pointer_ = nullptr;
-    }
-  }
-  void** Out() {
-    Reset();
-    return reinterpret_cast<void**>(&pointer_);
-  }
-  T* operator->() const { return pointer_; }
-  T* Get() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  T* pointer_ = nullptr;
-};
-
 // A new MD5 object through DllGetClassObject and its class object.
 inline void CreateMd5(Ref<_MD5>& object) {
   Ref<IClassFactory> factory;
-  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, object.Out()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, object.OutVoid()), S_OK);
   ASSERT_TRUE(object);
 }
 

@@ -27,21 +27,21 @@ TEST(ClassObject, OnlyTheClassMD5HasOne) {
   EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, nullptr), E_POINTER);
 
   Ref<IUnknown> unknown;
-  EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IUnknown, unknown.Out()), S_OK);
+  EXPECT_EQ(DllGetClassObject(CLSID_MD5, IID_IUnknown, unknown.OutVoid()), S_OK);
   EXPECT_TRUE(unknown);
 }
 
 TEST(ClassObject, CreatesIndependentObjectsAndRefusesAggregation) {
   Ref<IClassFactory> factory;
-  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
   Ref<IDispatch> first;
   Ref<_MD5> second;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, first.Out()), S_OK);
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, second.Out()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, first.OutVoid()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, second.OutVoid()), S_OK);
   EXPECT_NE(static_cast<IDispatch*>(second.Get()), first.Get());
 
   Ref<IUnknown> outer;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, outer.Out()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, outer.OutVoid()), S_OK);
   void* out = &out;
   EXPECT_EQ(factory->CreateInstance(outer.Get(), IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(out, nullptr);
@@ -53,9 +53,9 @@ TEST(ClassObject, CreatesIndependentObjectsAndRefusesAggregation) {
 TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
   ASSERT_EQ(DllCanUnloadNow(), S_OK);
   Ref<IClassFactory> factory;
-  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
   Ref<_MD5> object;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, object.Out()), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__MD5, object.OutVoid()), S_OK);
   ASSERT_EQ(factory->LockServer(TRUE), S_OK);
   factory.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
@@ -66,7 +66,7 @@ TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
   object.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the lock is still held
 
-  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
   ASSERT_EQ(factory->LockServer(FALSE), S_OK);
   factory.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
@@ -77,7 +77,7 @@ TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
 TEST(Unloading, CountsStayExactWhenManyThreadsCreateAndReleaseAtOnce) {
   ASSERT_EQ(DllCanUnloadNow(), S_OK);
   Ref<IClassFactory> factory;
-  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&factory] {

@@ -133,13 +133,13 @@ TEST_F(Md5ObjectTest, QueriesAnswerExactlyTheFourInterfacesOfOneObject) {
   Ref<IDispatch> dispatch;
   Ref<_MD5> md5;
   Ref<ISupportErrorInfo> errors;
-  ASSERT_EQ(object->QueryInterface(IID_IUnknown, unknown.Out()), S_OK);
-  ASSERT_EQ(object->QueryInterface(IID_IDispatch, dispatch.Out()), S_OK);
-  ASSERT_EQ(object->QueryInterface(IID__MD5, md5.Out()), S_OK);
-  ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, errors.Out()), S_OK);
+  ASSERT_EQ(object->QueryInterface(IID_IUnknown, unknown.OutVoid()), S_OK);
+  ASSERT_EQ(object->QueryInterface(IID_IDispatch, dispatch.OutVoid()), S_OK);
+  ASSERT_EQ(object->QueryInterface(IID__MD5, md5.OutVoid()), S_OK);
+  ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, errors.OutVoid()), S_OK);
   // One object: the same IUnknown from every interface, and _MD5 is its IDispatch.
   Ref<IUnknown> fromErrors;
-  ASSERT_EQ(errors->QueryInterface(IID_IUnknown, fromErrors.Out()), S_OK);
+  ASSERT_EQ(errors->QueryInterface(IID_IUnknown, fromErrors.OutVoid()), S_OK);
   EXPECT_EQ(fromErrors.Get(), unknown.Get());
   EXPECT_EQ(static_cast<IDispatch*>(md5.Get()), dispatch.Get());
   EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID__MD5), S_OK);

@@ -150,7 +150,7 @@ TEST(ErrorInfo, BelongsToTheThreadThatSetItAndIsTakenOnce) {
   OLECHAR description[] = u"Overflow";
   creator->SetDescription(description);
   Ref<IErrorInfo> info;
-  ASSERT_EQ(creator->QueryInterface(IID_IErrorInfo, info.Out()), S_OK);
+  ASSERT_EQ(creator->QueryInterface(IID_IErrorInfo, info.OutVoid()), S_OK);
   creator->Release();
   ASSERT_EQ(SetErrorInfo(0, info.Get()), S_OK);
   info.Reset();

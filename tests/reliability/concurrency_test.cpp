@@ -91,7 +91,7 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
 
   const int failures = OnManyThreads([&](int t, std::atomic<int>& failed) {
     Ref<IClassFactory> factory;
-    if (DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.Out()) != S_OK) {
+    if (DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()) != S_OK) {
       ++failed;
       return;
     }
@@ -99,7 +99,7 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
     for (int round = 0; round < kRounds; ++round) {
       const Case& c = kCases[static_cast<std::size_t>(round + t) % std::size(kCases)];
       Ref<_MD5> object;
-      if (factory->CreateInstance(nullptr, IID__MD5, object.Out()) != S_OK) {
+      if (factory->CreateInstance(nullptr, IID__MD5, object.OutVoid()) != S_OK) {
         ++failed;
         continue;
       }

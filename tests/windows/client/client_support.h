@@ -9,6 +9,7 @@
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
+#include "tests/support/interface_ref.h"
 
 namespace corvanta::client {
 
@@ -16,35 +17,7 @@ namespace corvanta::client {
 // the test program on its command line.
 const std::wstring& ModulePath();
 
-// Owns one reference to an interface.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* pointer) : pointer_(pointer) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-
-  void Reset() {
-    if (pointer_ != nullptr) {
-      pointer_->Release();
-      pointer_ = nullptr;
-    }
-  }
-  T* Get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  // For the out-parameter of a call that hands out a new reference.
-  T** Out() {
-    Reset();
-    return &pointer_;
-  }
-  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
-
- private:
-  T* pointer_ = nullptr;
-};
+using corvanta::testing::Ref;
 
 // Owns one BSTR.
 class Bstr {
