@@ -26,7 +26,6 @@ void CompressionCorvanta(benchmark::State& state) {
     benchmark::DoNotOptimize(chaining);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-  state.SetLabel(CompressionVariant());
 }
 
 void CompressionOpenSSL(benchmark::State& state) {

@@ -11,7 +11,7 @@
 //   word arithmetic (AddWords, AddWords4,
 //     ToSignedWord, LongLeftRotate)                engine/word_arithmetic.cpp
 //   MD5Transform, DecodeBlock                      engine/block_transform.cpp
-//   FF, GG, HH, II (the round steps)               engine/round_steps.h
+//   FF, GG, HH, II (the round steps)               engine/compression.h
 //   MD5Init, MD5Update, MD5Final                   engine/context.cpp
 //   MD5, StringToAnsiBytes                         operations/string_digest.cpp
 //   Md5_File                                       operations/file_digest.cpp
@@ -26,7 +26,7 @@
 
 #include "component/runtime/ansi_text.h"
 #include "component/runtime/checked_array.h"
-#include "component/runtime/number_text.h"
+#include "component/runtime/short_text.h"
 
 namespace corvanta {
 
@@ -51,7 +51,7 @@ class DigestObject {
   RegisterText RegisterD() const;
   DigestText MD5(TextView SourceString);
   // Never fails: the empty text when no digest could be made.
-  ShortText<16> Md5_File(TextView InFile);
+  DigestText Md5_File(TextView InFile);
   DigestText GetValues() const;
   void MD5Init();
   void MD5Final();

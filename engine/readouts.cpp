@@ -16,8 +16,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "code units are assembled in 64-bit lanes, lowest first");
 
-// The four digits of two bytes, each byte as ByteToHex writes it with the
-// leading zero that it leaves out below 16, as four 16-bit code units of
+// The four digits of two bytes, each byte as two uppercase digits (a
+// leading zero below 16), as four 16-bit code units of
 // one 64-bit lane, the first digit lowest. All 16 bits of each unit are
 // worked out at once: a nibble n becomes '0' + n, plus 7 from 10 on ('A').
 std::uint64_t FourDigits(std::uint32_t lowByte, std::uint32_t highByte) {

@@ -29,8 +29,8 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
-ShortText<16> DigestObject::Md5_File(TextView InFile) {
-  ShortText<16> result;
+DigestText DigestObject::Md5_File(TextView InFile) {
+  DigestText result;
   try {
     ReadOnlyFile file;
     // The length that the open file reports decides before the first read.
@@ -73,7 +73,7 @@ ShortText<16> DigestObject::Md5_File(TextView InFile) {
     }
   } catch (...) {
     // Every error is suppressed; no digest text was made.
-    result = ShortText<16>();
+    result = DigestText();
   }
   if (result.Length() == 0) {
     try {

@@ -12,8 +12,8 @@
 #else
 #include "linux/ansi.h"
 #include "linux/bstr.h"
-#include "linux/class_factory.h"
-#include "linux/dispatch.h"
+#include "linux/class_factory_interface.h"
+#include "linux/dispatch_interface.h"
 #include "linux/error_info.h"
 #include "linux/guid.h"
 #include "linux/guid_text.h"

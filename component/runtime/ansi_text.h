@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "checked_array.h"
-#include "number_text.h"
+#include "short_text.h"
 
 namespace corvanta {
 

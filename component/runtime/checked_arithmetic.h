@@ -40,12 +40,4 @@ inline std::int16_t NarrowToInteger(std::int32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-// To an unsigned 8-bit byte, 0 to 255.
-inline std::uint8_t NarrowToByte(std::int32_t value) {
-  if (value < 0 || value > UINT8_MAX) {
-    Raise(ErrorNumber::Overflow);
-  }
-  return static_cast<std::uint8_t>(value);
-}
-
 }  // namespace corvanta

@@ -33,7 +33,6 @@ class ByteArray {
             array->rgsabound[0].cElements};
   }
 
-  bool HasElements() const { return count_ != 0; }
   std::int32_t LowerBound() const { return lowerBound_; }
   std::uint32_t Count() const { return count_; }
 

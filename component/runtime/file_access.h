@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "component/platform/platform.h"
-#include "number_text.h"
+#include "short_text.h"
 
 namespace corvanta {
 

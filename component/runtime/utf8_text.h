@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
+#include "short_text.h"
 
 namespace corvanta {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "component/runtime/number_text.h"
+#include "component/runtime/short_text.h"
 
 namespace corvanta::cli {
 

@@ -2,7 +2,7 @@
 // digest object only answers with the empty text.
 #pragma once
 
-#include "component/runtime/number_text.h"
+#include "component/runtime/short_text.h"
 
 namespace corvanta::cli {
 

@@ -1,6 +1,6 @@
 #include "guid_text.h"
 
-#include "class_factory.h"
+#include "class_factory_interface.h"
 #include "registry.h"
 
 namespace {

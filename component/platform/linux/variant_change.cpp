@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "dispatch.h"
+#include "dispatch_interface.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Integer to decimal text and byte to hexadecimal text, into short texts
-// of fixed capacity that need no allocation.
+// The component's text types: a view of UTF-16 code units, and short texts
+// of fixed capacity that need no allocation, with integer to decimal text.
 #pragma once
 
 #include <cstddef>
@@ -79,17 +79,6 @@ inline ShortText<11> IntegerToText(std::int32_t value) {
   while (count > 0) {
     text.Append(static_cast<OLECHAR>(digits[--count]));
   }
-  return text;
-}
-
-// Uppercase digits with no leading zero: one digit below 16, two otherwise.
-inline ShortText<2> ByteToHex(std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  ShortText<2> text;
-  if (value >= 16) {
-    text.Append(static_cast<OLECHAR>(kDigits[value >> 4]));
-  }
-  text.Append(static_cast<OLECHAR>(kDigits[value & 0xF]));
   return text;
 }
 
