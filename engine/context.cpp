@@ -9,6 +9,7 @@
 
 #include "component/runtime/checked_arithmetic.h"
 #include "engine/digest_object.h"
+#include "engine/message_limits.h"
 
 namespace corvanta {
 
@@ -18,8 +19,6 @@ constexpr std::int32_t kBlockBytes = 64;
 constexpr std::int32_t kLargestPosition = INT16_MAX;
 // Where the length field starts in the final block.
 constexpr std::int32_t kLengthAt = 56;
-// The longest message whose bit count fits in a signed 32-bit integer.
-constexpr std::int32_t kLongestMessage = 268435455;
 
 }  // namespace
 

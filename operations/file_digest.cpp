@@ -17,13 +17,12 @@
 #include "component/runtime/checked_arithmetic.h"
 #include "component/runtime/file_access.h"
 #include "engine/digest_object.h"
+#include "engine/message_limits.h"
 
 namespace corvanta {
 
 namespace {
 
-// MD5Final forms the bit count TotalBytes * 8 in 32 bits.
-constexpr std::int64_t kLongestFile = 268435455;
 constexpr std::size_t kRecordBytes = 64;
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
@@ -34,7 +33,7 @@ DigestText DigestObject::Md5_File(TextView InFile) {
   try {
     ReadOnlyFile file;
     // The length that the open file reports decides before the first read.
-    if (file.Open(InFile) == FileFailure::None && file.Length() <= kLongestFile) {
+    if (file.Open(InFile) == FileFailure::None && file.Length() <= kLongestMessage) {
       MD5Init();
       const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes);
       std::size_t held = 0;  // bytes at the front of the chunk, fewer than one record
@@ -50,7 +49,7 @@ DigestText DigestObject::Md5_File(TextView InFile) {
         }
         held += count;
         // A file that grows while it is read may still pass the limit.
-        if (TotalBytes + static_cast<std::int64_t>(held) > kLongestFile) {
+        if (TotalBytes + static_cast<std::int64_t>(held) > kLongestMessage) {
           break;
         }
         const std::size_t records = held / kRecordBytes;

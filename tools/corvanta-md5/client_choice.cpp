@@ -1,10 +1,11 @@
 #include "client_choice.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "digest_commands.h"
-#include "direct_digest_client.h"
+#include "messages.h"
 #include "module_digest_client.h"
 #include "standard_input.h"
 
@@ -12,85 +13,44 @@ namespace corvanta::cli {
 
 namespace {
 
-constexpr char kProgram[] = "corvanta-md5";
+constexpr const char* kVersion = "1.00";
 
-struct ClientChoice {
-  ModuleDigestClient::Binding binding = ModuleDigestClient::Binding::Vtable;
-  Utf16Text modulePath;     // empty: the module next to the program
-  bool registered = false;  // created by the system from the registry
-  std::string usageError;
-};
-
-ClientChoice TakeClientOptions(std::vector<Argument>& arguments) {
-  ClientChoice choice;
-  std::vector<Argument> rest;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i].shown;
-    if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
-      rest.push_back(arguments[i]);
-    } else if (word == "--") {
-      optionsEnded = true;
-      rest.push_back(arguments[i]);
-    } else if (word == "--dispatch") {
-      choice.binding = ModuleDigestClient::Binding::Dispatch;
-    } else if (word == "--registered") {
-#if defined(_WIN32)
-      choice.registered = true;
-#else
-      choice.usageError = "option '--registered' needs the system's registry (Windows)";
-      return choice;
-#endif
-    } else if (word == "--module") {
-      if (i + 1 == arguments.size()) {
-        choice.usageError = "option '--module' needs a PATH";
-        return choice;
-      }
-      choice.modulePath = arguments[++i].text;
-    } else if (word.rfind("--module=", 0) == 0) {
-      choice.modulePath = arguments[i].text.substr(9);
-    } else {
-      rest.push_back(arguments[i]);
-    }
-  }
-  arguments = std::move(rest);
-  return choice;
+int PrintAndExit(const char* text) {
+  std::fputs(text, stdout);
+  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-int RunThroughModule(std::vector<Argument> arguments) {
-  const ClientChoice choice = TakeClientOptions(arguments);
-  if (!choice.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, choice.usageError.c_str(), kProgram);
-    return kExitUsage;
-  }
+int RunThroughModule(const std::vector<Argument>& arguments) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments, InputIsTerminal());
-  if (!parsed.usageError.empty() || parsed.options.help || parsed.options.version) {
-    DirectDigestClient unused;
-    return RunCommandLine(arguments, unused);
-  }
-  if (choice.registered && !choice.modulePath.empty()) {
-    std::fprintf(stderr, "%s: '--registered' and '--module' exclude each other (try '%s --help')\n", kProgram,
-                 kProgram);
+  if (!parsed.usageError.empty()) {
+    UsageMessage(parsed.usageError);
     return kExitUsage;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    return PrintAndExit(HelpText());
+  }
+  if (options.version) {
+    return PrintAndExit((std::string(kProgram) + " " + kVersion + "\n").c_str());
   }
   std::string error;
   std::unique_ptr<ModuleDigestClient> client;
 #if defined(_WIN32)
-  if (choice.registered) {
-    client = ModuleDigestClient::CreateRegistered(choice.binding, error);
+  if (options.registered) {
+    client = ModuleDigestClient::CreateRegistered(options.binding, error);
   }
 #endif
-  if (!choice.registered) {
-    client = ModuleDigestClient::Load(choice.modulePath.empty() ? DefaultModulePath() : choice.modulePath,
-                                      choice.binding, error);
+  if (!options.registered) {
+    client = ModuleDigestClient::Load(options.modulePath.empty() ? DefaultModulePath() : options.modulePath,
+                                      options.binding, error);
   }
   if (client == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    Message(error);
     return kExitFailure;
   }
-  return RunCommandLine(arguments, *client);
+  return RunDigests(options, *client);
 }
 
 }  // namespace corvanta::cli

@@ -1,6 +1,7 @@
-// How corvanta-md5 reaches the digest object: through the component's
-// module, next to the program or named by --module PATH, by vtable or, with
-// --dispatch, by name through IDispatch.
+// The run of corvanta-md5: its command line read once, and the digest
+// object reached through the component's module, next to the program or
+// named by --module PATH (on Windows also through the registry), by vtable
+// or, with --dispatch, by name through IDispatch.
 #pragma once
 
 #include <vector>
@@ -9,9 +10,8 @@
 
 namespace corvanta::cli {
 
-// Takes --module PATH (or --module=PATH) and --dispatch out of the
-// arguments before a "--", loads the module and runs the rest of the
-// command line through it. Help, version and usage errors need no module.
-int RunThroughModule(std::vector<Argument> arguments);
+// The exit status of the whole run. Help, version and usage errors need no
+// module.
+int RunThroughModule(const std::vector<Argument>& arguments);
 
 }  // namespace corvanta::cli

@@ -6,7 +6,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
   ParsedCommandLine parsed;
   Options& options = parsed.options;
   bool optionsEnded = false;
-  for (const Argument& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const Argument& argument = arguments[i];
     const std::string& word = argument.shown;
     if (optionsEnded) {
       options.operands.push_back({argument, false});
@@ -22,12 +23,33 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
       options.help = true;
     } else if (word == "--version") {
       options.version = true;
+    } else if (word == "--dispatch") {
+      options.binding = Binding::Dispatch;
+    } else if (word == "--registered") {
+#if defined(_WIN32)
+      options.registered = true;
+#else
+      parsed.usageError = "option '--registered' needs the system's registry (Windows)";
+      return parsed;
+#endif
+    } else if (word == "--module") {
+      if (i + 1 == arguments.size()) {
+        parsed.usageError = "option '--module' needs a PATH";
+        return parsed;
+      }
+      options.modulePath = arguments[++i].text;
+    } else if (word.starts_with("--module=")) {
+      options.modulePath = argument.text.substr(9);
     } else if (word.size() > 1 && word[0] == '-') {
       parsed.usageError = "unknown option '" + word + "'";
       return parsed;
     } else {
       options.operands.push_back({argument, false});
     }
+  }
+  if (options.registered && !options.modulePath.empty()) {
+    parsed.usageError = "'--registered' and '--module' exclude each other";
+    return parsed;
   }
   if (options.help || options.version || !options.operands.empty()) {
     return parsed;

@@ -1,4 +1,5 @@
-// The command line of corvanta-md5: its arguments and what they ask for.
+// The command line of corvanta-md5: its arguments and what they ask for,
+// read in one pass.
 #pragma once
 
 #include <string>
@@ -21,11 +22,18 @@ struct Operand {
   bool standardInput = false;
 };
 
+// How the client calls the object: through its vtable or by name through
+// IDispatch.
+enum class Binding { Vtable, Dispatch };
+
 struct Options {
   bool help = false;
   bool version = false;
   bool files = false;      // -f, --file: the operands are FILEs, not TEXTs
   bool registers = false;  // --registers
+  Binding binding = Binding::Vtable;
+  Utf16Text modulePath;     // --module PATH; empty: the module next to the program
+  bool registered = false;  // --registered: created by the system from the registry
   std::vector<Operand> operands;
 };
 

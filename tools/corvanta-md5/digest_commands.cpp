@@ -4,20 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/message_limits.h"
 #include "file_problem.h"
+#include "messages.h"
 #include "standard_input.h"
 
 namespace corvanta::cli {
 
 namespace {
 
-constexpr const char* kProgram = "corvanta-md5";
-constexpr const char* kVersion = "1.00";
-// The most bytes that MD5Final can finish, and that one MD5Update is sure to take.
-constexpr std::int64_t kLongestMessage = 268435455;
-constexpr std::size_t kLargestPiece = 32767;
-
-void Message(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
+constexpr std::size_t kPieceBytes = kLargestPiece;
 
 void ReportError(const CallStatus& status) {
   Message("error " + std::to_string(status.number) + ": " + status.description);
@@ -75,11 +71,11 @@ class Digests {
   bool DigestStandardInput(std::string& digest) {
     UseBinaryInput();
     CallStatus status = client_.MD5Init();
-    const auto piece = std::make_unique<std::uint8_t[]>(kLargestPiece);
+    const auto piece = std::make_unique<std::uint8_t[]>(kPieceBytes);
     std::int64_t total = 0;
     while (!status.Failed()) {
       bool failed = false;
-      const std::size_t count = ReadInput(piece.get(), kLargestPiece, failed);
+      const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
       if (failed) {
         Message("standard input: read error");
         return false;
@@ -89,11 +85,11 @@ class Digests {
       }
       total += static_cast<std::int64_t>(count);
       if (total > kLongestMessage) {
-        Message("standard input: larger than 268,435,455 bytes");
+        Message("standard input: " + TooLongText());
         return false;
       }
       status = client_.MD5Update({piece.get(), count});
-      if (count < kLargestPiece) {
+      if (count < kPieceBytes) {
         break;
       }
     }
@@ -140,21 +136,7 @@ class Digests {
 
 }  // namespace
 
-int RunCommandLine(const std::vector<Argument>& arguments, DigestClient& client) {
-  const ParsedCommandLine parsed = ParseCommandLine(arguments, InputIsTerminal());
-  if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, parsed.usageError.c_str(), kProgram);
-    return kExitUsage;
-  }
-  const Options& options = parsed.options;
-  if (options.help) {
-    std::fputs(HelpText(), stdout);
-    return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
-  }
-  if (options.version) {
-    std::printf("%s %s\n", kProgram, kVersion);
-    return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
-  }
+int RunDigests(const Options& options, DigestClient& client) {
   bool succeeded = Digests(options, client).Run();
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     Message("write error");

@@ -1,16 +1,12 @@
 #include "file_problem.h"
 
 #include "component/runtime/file_access.h"
+#include "engine/message_limits.h"
+#include "messages.h"
 
 namespace corvanta::cli {
 
-namespace {
-
-constexpr std::int64_t kLongestFile = 268435455;
-
-}  // namespace
-
-const char* DescribeFileProblem(TextView path) {
+std::string DescribeFileProblem(TextView path) {
   ReadOnlyFile file;
   switch (file.Open(path)) {
     case FileFailure::None:
@@ -27,7 +23,7 @@ const char* DescribeFileProblem(TextView path) {
       return "read error";
   }
   // It opens: then it is too long, or reading it failed.
-  return file.Length() > kLongestFile ? "larger than 268,435,455 bytes" : "read error";
+  return file.Length() > kLongestMessage ? TooLongText() : "read error";
 }
 
 }  // namespace corvanta::cli

@@ -2,12 +2,15 @@
 // digest object only answers with the empty text.
 #pragma once
 
+#include <string>
+
 #include "component/runtime/short_text.h"
 
 namespace corvanta::cli {
 
 // "no such file", "not a regular file", "permission denied", "larger than
-// 268,435,455 bytes", "cannot be opened" or "read error".
-const char* DescribeFileProblem(TextView path);
+// 268,435,455 bytes", "cannot be opened" or "read error", from one attempt
+// to open the file.
+std::string DescribeFileProblem(TextView path);
 
 }  // namespace corvanta::cli

@@ -1,7 +1,6 @@
 // corvanta-md5: digest texts, files and standard input from the command
 // line with the component's digest object, reached through its module.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "client_choice.h"
@@ -32,7 +31,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments.push_back({corvanta::Utf16Text(argv[i]), Shown(argv[i])});
   }
-  return corvanta::cli::RunThroughModule(std::move(arguments));
+  return corvanta::cli::RunThroughModule(arguments);
 }
 
 #else
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments.push_back({corvanta::Utf8ToUtf16(argv[i]), argv[i]});
   }
-  return corvanta::cli::RunThroughModule(std::move(arguments));
+  return corvanta::cli::RunThroughModule(arguments);
 }
 
 #endif

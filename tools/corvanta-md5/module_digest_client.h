@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
 #include "component/runtime/utf8_text.h"
@@ -18,8 +19,6 @@ namespace corvanta::cli {
 
 class ModuleDigestClient final : public DigestClient {
  public:
-  enum class Binding { Vtable, Dispatch };
-
   // Null, with the reason in `error`, when the module cannot be loaded or
   // gives no object.
   static std::unique_ptr<ModuleDigestClient> Load(const Utf16Text& modulePath, Binding binding, std::string& error);

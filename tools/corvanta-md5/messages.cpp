@@ -1,0 +1,33 @@
+#include "messages.h"
+
+#include <cstdio>
+
+#include "engine/message_limits.h"
+
+namespace corvanta::cli {
+
+namespace {
+
+// The number with a comma between each group of three digits.
+std::string Grouped(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  }
+  return digits;
+}
+
+}  // namespace
+
+void Message(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
+
+void UsageMessage(const std::string& text) {
+  std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, text.c_str(), kProgram);
+}
+
+const std::string& TooLongText() {
+  static const std::string text = "larger than " + Grouped(kLongestMessage) + " bytes";
+  return text;
+}
+
+}  // namespace corvanta::cli
