@@ -68,6 +68,13 @@ HRESULT RemoveTree(const Text& path) {
 
 #if defined(_WIN32)
 
+// The system kind of the type library that this module embeds and registers.
+#if defined(_WIN64)
+constexpr SYSKIND kSystemKind = SYS_WIN64;
+#else
+constexpr SYSKIND kSystemKind = SYS_WIN32;
+#endif
+
 bool KeyExists(const Text& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -96,7 +103,7 @@ HRESULT UnregisterTypeLibrary() {
   if (!KeyExists(TypeLibraryKey())) {
     return S_OK;
   }
-  return UnRegisterTypeLib(LIBID_CorvantaMD5, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL, SYS_WIN32);
+  return UnRegisterTypeLib(LIBID_CorvantaMD5, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL, kSystemKind);
 }
 
 #else

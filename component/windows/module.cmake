@@ -1,15 +1,26 @@
-# The Windows module CorvantaMD5.dll: the component's code, the type
-# library compiled from CorvantaMD5.idl, the resources of CorvantaMD5.rc
-# and the four exports of CorvantaMD5.def under their plain names.
-# Included by component/CMakeLists.txt when building for Windows, after the
-# object library corvanta_component exists.
+# The Windows module CorvantaMD5.dll, 32-bit or 64-bit as the toolchain
+# builds: the component's code, the type library compiled from
+# CorvantaMD5.idl for the architecture's system kind, the resources of
+# CorvantaMD5.rc and the four exports of the architecture's .def file under
+# their plain names. Included by component/CMakeLists.txt when building for
+# Windows, after the object library corvanta_component exists.
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(corvanta_widl_system --win64)
+  set(corvanta_def ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5-x64.def)
+  set(corvanta_wine_libraries /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+else()
+  set(corvanta_widl_system --win32)
+  set(corvanta_def ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5-x86.def)
+  set(corvanta_wine_libraries /usr/lib/i386-linux-gnu/wine/i386-windows)
+endif()
 
 # widl comes with Debian's mingw-w64-tools; the IDL files it imports come
-# with libwine-dev, and stdole2.tlb, which the library imports, with Wine.
-find_program(CORVANTA_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
+# with libwine-dev, and stdole2.tlb, which the library imports, with Wine
+# (the copy of the same architecture).
+find_program(CORVANTA_WIDL NAMES ${CORVANTA_MINGW_PREFIX}-widl widl REQUIRED)
 set(CORVANTA_WIDL_INCLUDE /usr/include/wine/wine/windows CACHE PATH "Directory of the platform IDL files for widl")
-set(CORVANTA_WIDL_LIBRARIES /usr/lib/i386-linux-gnu/wine/i386-windows CACHE PATH
-    "Directory of stdole2.tlb for widl's importlib")
+set(CORVANTA_WIDL_LIBRARIES ${corvanta_wine_libraries} CACHE PATH "Directory of stdole2.tlb for widl's importlib")
 
 # widl names the unnamed result parameters; unname-results.sh takes those
 # names off again.
@@ -19,7 +30,7 @@ set(corvanta_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.tlb)
 set(corvanta_unname ${CMAKE_CURRENT_SOURCE_DIR}/windows/unname-results.sh)
 add_custom_command(
   OUTPUT ${corvanta_tlb}
-  COMMAND ${CORVANTA_WIDL} --win32 -t -o ${corvanta_widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${CORVANTA_WIDL_LIBRARIES}
+  COMMAND ${CORVANTA_WIDL} ${corvanta_widl_system} -t -o ${corvanta_widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${CORVANTA_WIDL_LIBRARIES}
           ${corvanta_idl}
   COMMAND bash ${corvanta_unname} ${corvanta_widl_tlb} ${corvanta_tlb}
   DEPENDS ${corvanta_idl} ${corvanta_unname}
@@ -35,10 +46,13 @@ set_source_files_properties(${corvanta_rc} PROPERTIES OBJECT_DEPENDS ${corvanta_
 add_library(corvanta_module_resources OBJECT ${corvanta_rc})
 
 add_library(CorvantaMD5 SHARED $<TARGET_OBJECTS:corvanta_component> $<TARGET_OBJECTS:corvanta_module_resources>
-                               ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5.def)
+                               ${corvanta_def})
 target_link_libraries(CorvantaMD5 PRIVATE corvanta_operations)
-# The module carries relocations, so it loads at any address.
-target_link_options(CorvantaMD5 PRIVATE "LINKER:--dynamicbase" "LINKER:--no-undefined")
+# The module carries relocations, so it loads at any address. Without the
+# linker's stdcall fixup an export name that matches no symbol fails the
+# build instead of being bound to a decorated symbol of the same stem.
+target_link_options(CorvantaMD5 PRIVATE "LINKER:--dynamicbase" "LINKER:--no-undefined"
+                    "LINKER:--disable-stdcall-fixup")
 set_target_properties(CorvantaMD5 PROPERTIES
   OUTPUT_NAME CorvantaMD5
   PREFIX ""

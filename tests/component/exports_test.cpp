@@ -136,7 +136,11 @@ TEST(Registration, WritesTheClassProgIdTypeLibraryAndInterfaceAndRemovesThemAgai
   EXPECT_EQ(ClassesValue("CorvantaMD5.MD5\\CLSID"), Wide("{B80A2882-1861-4030-98B5-08898D17558E}"));
   const std::string library = "TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
   EXPECT_EQ(ClassesValue(library), Wide("CorvantaMD5"));
+#if defined(_WIN64)
+  EXPECT_EQ(ClassesValue(library + "\\0\\win64"), module);
+#else
   EXPECT_EQ(ClassesValue(library + "\\0\\win32"), module);
+#endif
   const std::string interfaceKey = "Interface\\{1D70A896-8A3F-40ED-A090-3F98E996CEBB}";
   EXPECT_EQ(ClassesValue(interfaceKey), Wide("_MD5"));
   EXPECT_EQ(ClassesValue(interfaceKey + "\\ProxyStubClsid32"), Wide("{00020424-0000-0000-C000-000000000046}"));

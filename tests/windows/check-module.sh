@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Checks the built module's file: it imports only the system's libraries
-# (kernel32, advapi32, ole32, oleaut32, msvcrt), exports exactly the four
-# entry points under their plain names in an export table named
-# CorvantaMD5.dll, and carries relocations so that it loads at any address.
-#   check-module.sh OBJDUMP MODULE.dll
+# Checks the built module's file: it is a PE32 file for i386 or a PE32+
+# file for x86-64, imports only the system's libraries (kernel32, advapi32,
+# ole32, oleaut32, msvcrt), exports exactly the four entry points under
+# their plain names in an export table named CorvantaMD5.dll, and carries
+# relocations so that it loads at any address.
+#   check-module.sh OBJDUMP i386|x86-64 MODULE.dll
 set -uo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 OBJDUMP MODULE.dll" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 OBJDUMP i386|x86-64 MODULE.dll" >&2; exit 2; }
 objdump=$1
-module=$2
+machine=$2
+module=$3
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -16,6 +18,16 @@ fail() {
 }
 
 headers=$("$objdump" -p "$module") || { echo "FAIL: $objdump cannot read $module"; exit 1; }
+
+case $machine in
+  i386) format=pei-i386 magic="010b (PE32)" ;;
+  x86-64) format=pei-x86-64 magic="020b (PE32+)" ;;
+  *) echo "unknown machine $machine" >&2; exit 2 ;;
+esac
+grep -q "file format $format\$" <<<"$headers" || fail "not of the file format $format: $(grep -m1 'file format' <<<"$headers")"
+got_magic=$(sed -n 's/^Magic[[:space:]]*//p' <<<"$headers" | tr -s ' \t' ' ')
+[ "$got_magic" = "$magic" ] || fail "the optional header's magic is \"$got_magic\", not \"$magic\""
+echo "file: $format, $magic"
 
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 allowed="advapi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll "

@@ -26,7 +26,7 @@ check() {
   local name=$1 want_status=$2 want_out=$3 want_err=$4 status
   shift 4
   checks=$((checks + 1))
-  wine "$exe" "${options[@]}" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
+  "$wine_host" "$exe" "${options[@]}" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
   status=$?
   local out err
   out=$(tr -d '\r' <"$work/out")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a VBScript through Wine's cscript in the suite's prefix.
 #   wine-cscript.sh PREFIX SCRIPT.vbs [ARGUMENT...]
+# The cscript of the prefix's own architecture, or with CORVANTA_WINE_HOST=32
+# in a 64-bit prefix SysWOW64's.
 # Wine's cscript exits with 0 even when a script dies on an uncaught error,
 # so a script of the suite counts its own failures, ends with the line
 # "DONE fails=N" and quits with N; it passes only with "DONE fails=0" as its
@@ -13,7 +15,7 @@ wine_env "$1"
 script=$(winepath -w "$2")
 shift 2
 
-output=$(wine cscript //nologo "$script" "$@" 2>&1)
+output=$("$wine_host" cscript //nologo "$script" "$@" 2>&1)
 status=$?
 output=$(tr -d '\r' <<<"$output")
 echo "$output"

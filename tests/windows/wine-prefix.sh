@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Makes and stops the suite's Wine prefix.
-#   wine-prefix.sh create PREFIX   a fresh 32-bit prefix, its server left running
-#   wine-prefix.sh stop PREFIX     stops the prefix's server and waits for it
+#   wine-prefix.sh create PREFIX [win32|win64]   a fresh prefix (by default
+#                                                32-bit), its server left running
+#   wine-prefix.sh stop PREFIX                   stops the prefix's server and
+#                                                waits for it
 # CTest runs "create" as the setup and "stop" as the cleanup of the "wine
 # prefix" fixture; the cleanup runs after every test that needed the prefix,
 # whether they passed or not.
 set -euo pipefail
 source "$(dirname "$0")/wine_env.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 create|stop PREFIX" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 create|stop PREFIX [win32|win64]" >&2; exit 2; }
 action=$1
-wine_env "$2"
+arch=${3:-}
+[ "$action" = create ] && arch=${arch:-win32}
+wine_env "$2" $arch
 
 stop_server() {
   wineserver -k 2>/dev/null || true
@@ -30,7 +34,7 @@ case $action in
     # One server for the whole run, so that each later program starts fast;
     # the fixture's cleanup stops it.
     wineserver -p </dev/null >"$log" 2>&1
-    wineboot -i </dev/null >>"$log" 2>&1
+    "$wine_host" wineboot -i </dev/null >>"$log" 2>&1
     echo "prefix $WINEPREFIX ready"
     ;;
   stop)

@@ -5,6 +5,9 @@
 #   wine-regsvr32.sh unregister PREFIX MODULE.dll
 # regsvr32 answers 0 on success, 3 when the module cannot be loaded, 4 when
 # it lacks the entry point and 5 when the entry point reports a failure.
+# The regsvr32 and the registry view are those of the prefix's own
+# architecture, or with CORVANTA_WINE_HOST=32 in a 64-bit prefix
+# SysWOW64's.
 set -uo pipefail
 source "$(dirname "$0")/wine_env.sh"
 
@@ -24,18 +27,18 @@ fail() {
 }
 
 # key_exists KEY: whether the registry holds KEY.
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+key_exists() { "$wine_host" reg query "$1" >/dev/null 2>&1; }
 
 case $action in
   register)
-    wine regsvr32 /s "$module"
+    "$wine_host" regsvr32 /s "$module"
     status=$?
     [ $status -eq 0 ] || fail "regsvr32 /s $module exited with $status"
-    progid_clsid=$(wine reg query 'HKCR\CorvantaMD5.MD5\CLSID' /ve 2>/dev/null | tr -d '\r')
+    progid_clsid=$("$wine_host" reg query 'HKCR\CorvantaMD5.MD5\CLSID' /ve 2>/dev/null | tr -d '\r')
     grep -qF "$clsid" <<<"$progid_clsid" || fail "the ProgID CorvantaMD5.MD5 does not lead to $clsid: $progid_clsid"
     ;;
   unregister)
-    wine regsvr32 /u /s "$module"
+    "$wine_host" regsvr32 /u /s "$module"
     status=$?
     [ $status -eq 0 ] || fail "regsvr32 /u /s $module exited with $status"
     for key in 'HKCR\CorvantaMD5.MD5' "HKCR\\CLSID\\$clsid" "HKCR\\Interface\\$iid" "HKCR\\TypeLib\\$libid"; do

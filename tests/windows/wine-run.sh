@@ -12,4 +12,4 @@ source "$(dirname "$0")/wine_env.sh"
 prefix=${CORVANTA_WINEPREFIX:-$(wine_prefix_of "$1")} || { echo "$1 is not inside a build tree" >&2; exit 2; }
 [ -d "$prefix/drive_c/windows" ] || { echo "no Wine prefix at $prefix (run the tests through CTest)" >&2; exit 2; }
 wine_env "$prefix"
-exec wine "$@"
+exec "$wine_host" "$@"

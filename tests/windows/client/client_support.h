@@ -19,6 +19,16 @@ const std::wstring& ModulePath();
 
 using corvanta::testing::Ref;
 
+// The system kind of the module's type library and the key under which it
+// is registered: the module's own architecture.
+#if defined(_WIN64)
+inline constexpr SYSKIND kSystemKind = SYS_WIN64;
+inline constexpr wchar_t kSystemKindKey[] = L"win64";
+#else
+inline constexpr SYSKIND kSystemKind = SYS_WIN32;
+inline constexpr wchar_t kSystemKindKey[] = L"win32";
+#endif
+
 // Owns one BSTR.
 class Bstr {
  public:

@@ -110,7 +110,7 @@ TEST(Registration, ClassProgIdTypeLibraryAndInterfaceEntries) {
 
   const std::wstring libraryKey = L"TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
   EXPECT_EQ(ClassesValue(libraryKey), "CorvantaMD5");
-  EXPECT_EQ(Folded(WideClassesValue(libraryKey + L"\\0\\win32")), Folded(ModulePath()));
+  EXPECT_EQ(Folded(WideClassesValue(libraryKey + L"\\0\\" + kSystemKindKey)), Folded(ModulePath()));
   // No library flags; Wine writes the loader's "from a file" flag (8) too.
   const std::string flags = ClassesValue(libraryKey + L"\\FLAGS");
   EXPECT_TRUE(flags == "0" || flags == "8") << flags;
