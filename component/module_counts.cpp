@@ -14,7 +14,13 @@ std::atomic<long> locks{0};
 void ModuleCounts::ObjectCreated() noexcept { ++liveObjects; }
 void ModuleCounts::ObjectDestroyed() noexcept { --liveObjects; }
 void ModuleCounts::Lock() noexcept { ++locks; }
-void ModuleCounts::Unlock() noexcept { --locks; }
+// A stray unlock, one without a lock before it, is ignored: the count never
+// goes below zero, so it cannot cancel a lock that a client takes later.
+void ModuleCounts::Unlock() noexcept {
+  long held = locks.load();
+  while (held > 0 && !locks.compare_exchange_weak(held, held - 1)) {
+  }
+}
 bool ModuleCounts::CanUnload() noexcept { return liveObjects.load() == 0 && locks.load() == 0; }
 
 }  // namespace corvanta

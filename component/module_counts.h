@@ -10,6 +10,7 @@ class ModuleCounts {
   static void ObjectCreated() noexcept;
   static void ObjectDestroyed() noexcept;
   static void Lock() noexcept;
+  // Releases one lock; without a lock held it does nothing.
   static void Unlock() noexcept;
   static bool CanUnload() noexcept;
 };

@@ -72,6 +72,23 @@ TEST(Unloading, TheModuleStaysWhileAnObjectLivesOrALockIsHeld) {
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
+TEST(Unloading, AStrayUnlockCannotCancelALockTakenLater) {
+  ASSERT_EQ(DllCanUnloadNow(), S_OK);
+  Ref<IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);  // no lock is held
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // one lock is still held
+
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);
+  ASSERT_EQ(factory->LockServer(FALSE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
 // The Windows toolchain's thread model has no std::thread.
 #if !defined(_WIN32)
 TEST(Unloading, CountsStayExactWhenManyThreadsCreateAndReleaseAtOnce) {
