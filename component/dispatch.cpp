@@ -153,6 +153,12 @@ HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* para
     }
   }
 
+  if (member->writesArguments && count == kMostParameters && second.IsSameVariableAs(first)) {
+    // One variable for both parameters: the member writes the first back
+    // before it reads the second, and sees its own write.
+    second.ShareIntegerOf(first);
+  }
+
   if (result != nullptr) {
     VariantInit(result);
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "component/runtime/variable_reference.h"
+
 namespace corvanta {
 
 namespace {
@@ -21,6 +23,25 @@ VARTYPE ExactType(ValueType type) {
       break;
   }
   return VT_EMPTY;
+}
+
+// Whether the variant holds a floating-point NaN or infinity, by value or
+// by reference.
+bool IsNotFinite(const VARIANT& value) {
+  switch (value.vt) {
+    case VT_R8:
+    case VT_DATE:
+      return !std::isfinite(value.dblVal);
+    case VT_R4:
+      return !std::isfinite(value.fltVal);
+    case VT_BYREF | VT_R8:
+    case VT_BYREF | VT_DATE:
+      return value.pdblVal != nullptr && !std::isfinite(*value.pdblVal);
+    case VT_BYREF | VT_R4:
+      return value.pfltVal != nullptr && !std::isfinite(*value.pfltVal);
+    default:
+      return false;
+  }
 }
 
 // One element of an array of variants as a byte.
@@ -54,15 +75,12 @@ BoundArgument::~BoundArgument() {
 
 HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
   const VARTYPE exact = ExactType(type);
-  VARIANT* value = &argument;
   // A variable passed by reference: the variant it refers to holds the value.
-  while (value->vt == (VT_BYREF | VT_VARIANT)) {
-    if (value->pvarVal == nullptr) {
-      return DISP_E_TYPEMISMATCH;
-    }
-    value = value->pvarVal;
-    writeBackTarget_ = value;
+  VARIANT* value = ReferredVariant(&argument);
+  if (value == nullptr) {
+    return DISP_E_TYPEMISMATCH;
   }
+  writeBackTarget_ = value != &argument ? value : nullptr;
   if (value->vt == (VT_BYREF | exact) && value->byref != nullptr) {
     // The caller's own variable of the parameter's type.
     writeBackTarget_ = nullptr;
@@ -91,6 +109,11 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
   if (type == ValueType::ByteArray) {
     writeBackTarget_ = nullptr;
     return BindArray(*value);
+  }
+  if (type == ValueType::Long && IsNotFinite(*value)) {
+    // Not left to the conversion service, which need not refuse these.
+    writeBackTarget_ = nullptr;
+    return DISP_E_OVERFLOW;
   }
   VARIANT converted;
   VariantInit(&converted);
@@ -156,6 +179,15 @@ HRESULT BoundArgument::BytesFromVariants(const SAFEARRAY* variants) {
   ownedArray_ = bytes;
   return S_OK;
 }
+
+bool BoundArgument::IsSameVariableAs(const BoundArgument& other) const {
+  if (writeBackTarget_ != nullptr) {
+    return writeBackTarget_ == other.writeBackTarget_;
+  }
+  return long_ != nullptr && long_ == other.long_;
+}
+
+void BoundArgument::ShareIntegerOf(const BoundArgument& other) { long_ = other.long_; }
 
 void BoundArgument::WriteBack() {
   if (writeBackTarget_ == nullptr || long_ == nullptr) {

@@ -1,8 +1,9 @@
 // One dispatch argument bound to a parameter of a member. An argument of
 // the parameter's exact by-reference type is used in place, and so is a
-// text held in a VARIANT; a by-reference VARIANT is unwrapped and its value
-// converted, and can be written back as a 32-bit integer; a value is
-// converted with the usual variant coercion.
+// text held in a VARIANT; a by-reference VARIANT is unwrapped (through a
+// short chain of them, never a cycle) and its value converted, and can be
+// written back as a 32-bit integer; a value is converted with the usual
+// variant coercion, except that a NaN or an infinity is no 32-bit integer.
 // A byte-array parameter also takes a one-dimensional array of variants
 // holding whole numbers 0 to 255, turned into bytes with the same bounds.
 #pragma once
@@ -26,6 +27,13 @@ class BoundArgument {
   BSTR* Text() { return text_; }
   LONG* Long() { return long_; }
   SAFEARRAY** Array() { return array_; }
+
+  // Whether both arguments are one variable of the caller's, passed twice.
+  bool IsSameVariableAs(const BoundArgument& other) const;
+
+  // Makes the member see `other`'s integer through this argument too, as
+  // one variable passed for two parameters is seen.
+  void ShareIntegerOf(const BoundArgument& other);
 
   // Stores the integer that the member left back into the caller's
   // variant, when the caller passed one by reference.

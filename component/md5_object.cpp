@@ -186,6 +186,15 @@ HRESULT Md5Object::LongLeftRotate(LONG* value, LONG* Bits, LONG* result) {
     return ReportStatus(E_POINTER);
   }
   return Guarded([&] {
+    if (value == Bits) {
+      // One variable for both: the count written back into Bits is the
+      // value that the passes then rotate.
+      Word shared = *value;
+      const Word rotated = DigestObject::LongLeftRotate(shared, shared);
+      *value = shared;
+      *result = rotated;
+      return S_OK;
+    }
     Word word = *value;
     std::int32_t bits = *Bits;
     const Word rotated = DigestObject::LongLeftRotate(word, bits);

@@ -36,12 +36,14 @@ Word DigestObject::ToSignedWord(const double& v) {
 
 Word DigestObject::LongLeftRotate(Word& value, std::int32_t& Bits) {
   // The remainder of truncating division keeps the sign of Bits, and it is
-  // written back before anything else happens.
+  // written back before anything else happens. `value` is read only after
+  // that, so one variable passed for both is rotated from the count.
   const std::int32_t count = Bits % 32;
   Bits = count;
   if (count <= 0) {
     return value;
   }
+  // The count's passes of one bit each, in one rotation.
   const std::uint32_t pattern = Bits32(value);
   value = static_cast<Word>((pattern << count) | (pattern >> (32 - count)));
   return value;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,152 @@ TEST_F(DispatchTest, LongLeftRotateWritesThroughExactReferencesAndLeavesValuesAl
   EXPECT_EQ(result.value.lVal, 2);
   EXPECT_EQ(value.value.lVal, 1);
   EXPECT_EQ(bits.value.vt, VT_R8);
+}
+
+TEST_F(DispatchTest, LongLeftRotateOfOneVariablePassedTwiceRotatesTheCountWrittenBackIntoIt) {
+  struct Case {
+    const char* held;
+    LONG rotated;
+  };
+  for (const Case& c : {Case{"33", 2}, Case{"37", 160}, Case{"-33", -1}}) {
+    // The variable holds an integer, or a text that converts to one.
+    for (const bool asText : {false, true}) {
+      Variant variable;
+      if (asText) {
+        Variant::String(variable, c.held);
+      } else {
+        Variant::Long(variable, std::stoi(c.held));
+      }
+      VARIANT reference = RefTo(variable.value);
+      ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&reference, &reference}), S_OK) << c.held;
+      EXPECT_EQ(result.value.lVal, c.rotated) << c.held;
+      EXPECT_EQ(variable.value.vt, VT_I4) << c.held;
+      EXPECT_EQ(variable.value.lVal, c.rotated) << c.held;
+    }
+    // An integer variable of the caller's, referred to exactly by both arguments.
+    LONG exact = std::stoi(c.held);
+    VARIANT exactRef;
+    VariantInit(&exactRef);
+    exactRef.vt = VT_BYREF | VT_I4;
+    exactRef.plVal = &exact;
+    ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&exactRef, &exactRef}), S_OK) << c.held;
+    EXPECT_EQ(result.value.lVal, c.rotated) << c.held;
+    EXPECT_EQ(exact, c.rotated) << c.held;
+  }
+}
+
+TEST_F(DispatchTest, ReferenceChainsAreFollowedToABoundAndCyclesAreRefused) {
+  // links[0] refers to links[1] and so on; the last link holds the value.
+  std::vector<VARIANT> links(10);
+  auto chain = [&links](std::size_t references, const VARIANT& held) {
+    for (std::size_t i = 0; i < references; ++i) {
+      links[i] = RefTo(links[i + 1]);
+    }
+    links[references] = held;
+    return links[0];
+  };
+  Variant text;
+  Variant::String(text, "abc");
+  Variant number;
+  Variant::Long(number, 3);
+
+  VARIANT eight = chain(8, text.value);
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&eight}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+  VARIANT nine = chain(9, text.value);
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&nine}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+
+  VARIANT self;
+  self.vt = VT_BYREF | VT_VARIANT;
+  self.pvarVal = &self;
+  VARIANT there;
+  VARIANT back = RefTo(there);
+  there = RefTo(back);
+  for (VARIANT* cycle : {&self, &back}) {
+    EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {cycle}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 0u);
+    EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&number.value, cycle}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 0u);
+    EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {cycle, &number.value}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 1u);
+    EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&number.value, cycle}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 0u);
+  }
+  // No member ran: the registers are as MD5 of "abc" left them.
+  ASSERT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(ResultText(), "-1739587184");
+}
+
+// A double as it arrives for a 32-bit integer parameter, by value or by reference.
+struct RealArgument {
+  const char* what;
+  VARTYPE vt;
+  double number;
+};
+
+TEST_F(DispatchTest, NaNAndInfinitiesAreNoIntegersAndFractionsAreRounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const RealArgument refused[] = {
+      {"NaN", VT_R8, nan},
+      {"Infinity", VT_R8, infinity},
+      {"-Infinity", VT_R8, -infinity},
+      {"single NaN", VT_R4, nan},
+      {"single -Infinity", VT_R4, -infinity},
+      {"NaN by reference", VT_BYREF | VT_R8, nan},
+      {"single Infinity by reference", VT_BYREF | VT_R4, infinity},
+      {"NaN in a variable", VT_BYREF | VT_VARIANT, nan},
+  };
+  Bytes abc({97, 98, 99});
+  Variant bytes;
+  bytes.value.vt = VT_ARRAY | VT_UI1;
+  SafeArrayCopy(abc.Get(), &bytes.value.parray);
+  Variant one;
+  Variant::Long(one, 1);
+  ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
+  for (const RealArgument& c : refused) {
+    double real = c.number;
+    float single = static_cast<float>(c.number);
+    Variant held;
+    held.value.vt = VT_R8;
+    held.value.dblVal = c.number;
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = c.vt;
+    if (c.vt == VT_R8) {
+      argument.dblVal = real;
+    } else if (c.vt == VT_R4) {
+      argument.fltVal = single;
+    } else if (c.vt == (VT_BYREF | VT_R8)) {
+      argument.pdblVal = &real;
+    } else if (c.vt == (VT_BYREF | VT_R4)) {
+      argument.pfltVal = &single;
+    } else {
+      argument = RefTo(held.value);
+    }
+    EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&argument, &bytes.value}), DISP_E_OVERFLOW) << c.what;
+    EXPECT_EQ(argumentError, 1u) << c.what;
+    EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&argument, &one.value}), DISP_E_OVERFLOW) << c.what;
+    EXPECT_EQ(argumentError, 1u) << c.what;
+    EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&one.value, &argument}), DISP_E_OVERFLOW) << c.what;
+    EXPECT_EQ(argumentError, 0u) << c.what;
+    // The variable is left as it was.
+    EXPECT_EQ(held.value.vt, VT_R8) << c.what;
+  }
+  // No MD5Update ran: the empty message's digest.
+  ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+  EXPECT_EQ(ResultText(), "E9800998D41D8CD9");
+
+  // Fractions are rounded to the nearest integer, ties to even: 1.5 is 2 and 2.5 is 2.
+  for (const double bits : {1.5, 2.5}) {
+    Variant fraction;
+    fraction.value.vt = VT_R8;
+    fraction.value.dblVal = bits;
+    ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&one.value, &fraction.value}), S_OK) << bits;
+    EXPECT_EQ(result.value.lVal, 4) << bits;
+  }
 }
 
 TEST_F(DispatchTest, MD5ReadsAVariableWithoutChangingIt) {

@@ -87,6 +87,16 @@ TEST_F(Md5ObjectTest, LongLeftRotateWritesBothArgumentsBack) {
   EXPECT_EQ(bits, 1);
 }
 
+TEST_F(Md5ObjectTest, LongLeftRotateOfOneVariableRotatesTheCountWrittenBackIntoIt) {
+  for (const auto& [variable, rotated] : {std::pair<LONG, LONG>{33, 2}, {37, 160}, {-33, -1}, {32, 0}}) {
+    LONG shared = variable;
+    LONG result = 12345;
+    ASSERT_EQ(object->LongLeftRotate(&shared, &shared, &result), S_OK);
+    EXPECT_EQ(result, rotated) << variable;
+    EXPECT_EQ(shared, rotated) << variable;
+  }
+}
+
 TEST_F(Md5ObjectTest, ARuntimeErrorBecomesItsStatusWithErrorInformationAndNoText) {
   const std::string tooLong(32768, 'a');
   Text source(tooLong);

@@ -88,6 +88,19 @@ TEST(WordArithmetic, LongLeftRotateRotatesAndWritesBothArgumentsBack) {
   }
 }
 
+TEST(WordArithmetic, OneVariableForBothArgumentsRotatesTheCountWrittenBackIntoIt) {
+  // Bits is written back first; the passes then rotate what the variable holds.
+  const struct {
+    std::int32_t variable;
+    Word result;
+  } cases[] = {{33, 2}, {37, 160}, {1, 2}, {31, -2147483633}, {32, 0}, {-33, -1}, {94, -2147483641}};
+  for (const auto& c : cases) {
+    std::int32_t variable = c.variable;
+    EXPECT_EQ(DigestObject::LongLeftRotate(variable, variable), c.result) << c.variable;
+    EXPECT_EQ(variable, c.result) << c.variable;
+  }
+}
+
 TEST(WordArithmetic, MinusOneRotatesToItselfForEveryCount) {
   for (std::int32_t count = -40; count <= 40; ++count) {
     Word value = -1;
