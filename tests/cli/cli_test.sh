@@ -125,16 +125,22 @@ group_permission() {
   printf abc >"$work/secret"
   chmod 000 "$work/secret"
   chmod 755 "$work"
-  local runner=()
+  local runner=() client=$bin
   if [ "$(id -u)" = 0 ]; then
-    # Root reads everything: run the client as "nobody" instead.
+    # Root reads everything: run the client as "nobody" instead. The build
+    # tree may lie in a folder that "nobody" cannot enter (a clone in root's
+    # home), so the client runs from a copy beside a copy of its module.
+    mkdir "$work/client"
+    cp "$bin" "$(dirname "$bin")/CorvantaMD5.so" "$work/client/" || { echo "FAIL: cannot copy the client"; exit 1; }
+    chmod -R a+rX "$work/client"
+    client=$work/client/$(basename "$bin")
     runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    "${runner[@]}" "$bin" --version >/dev/null 2>&1 || { echo "SKIP: cannot run the client as nobody"; exit 77; }
+    "${runner[@]}" "$client" --version >/dev/null 2>&1 || { echo "SKIP: cannot run the client as nobody"; exit 77; }
   elif head -c 1 "$work/secret" >/dev/null 2>&1; then
     echo "SKIP: read permission cannot be taken away here"
     exit 77
   fi
-  "${runner[@]}" "$bin" -f "$work/secret" >"$work/out" 2>"$work/err" </dev/null
+  "${runner[@]}" "$client" -f "$work/secret" >"$work/out" 2>"$work/err" </dev/null
   compare "a file without read permission" "$?" 1 "" "$E: $work/secret: permission denied"$'\n'
 }
 
