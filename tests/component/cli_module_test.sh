@@ -29,9 +29,15 @@ expect() {
 }
 
 registers=$'D6963F7D90015098\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336'
-for binding in "" "--dispatch" "--module $module" "--dispatch --module=$module"; do
-  # shellcheck disable=SC2086 # the binding is zero, one or two words
-  set -- $binding
+# Each binding is zero, one or two words, kept whole whatever the module's
+# path holds (spaces included).
+bindings=(0 1 --dispatch 2 --module "$module" 2 --dispatch "--module=$module")
+i=0
+while [ "$i" -lt "${#bindings[@]}" ]; do
+  words=${bindings[$i]}
+  set -- "${bindings[@]:$((i + 1)):$words}"
+  i=$((i + 1 + words))
+  binding="$*"
   expect "[$binding] abc" 0 "D6963F7D90015098" "" "$@" abc
   expect "[$binding] three texts" 0 $'E9800998D41D8CD9\n525A2F31F96B697D\nD6963F7D90015098' "" "$@" "" "message digest" abc
   expect "[$binding] registers" 0 "$registers" "" "$@" --registers abc
