@@ -58,3 +58,4 @@ set_target_properties(CorvantaMD5 PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+include(${PROJECT_SOURCE_DIR}/packaging/module_files.cmake)

@@ -1,0 +1,38 @@
+# The files that ship beside the Windows module: its assembly manifest
+# CorvantaMD5.manifest, for registration-free use, and the C/C++ header
+# with the GUID definitions that widl makes from CorvantaMD5.idl, for
+# clients that call the interface by its vtable. Both are written at the
+# top of the build directory, next to the module. Included by
+# component/windows/module.cmake after the module's target exists.
+
+# The module's processor architecture as manifests name it; the deploy
+# tests' client manifests use it too.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(CORVANTA_PROCESSOR_ARCHITECTURE amd64 CACHE INTERNAL "")
+else()
+  set(CORVANTA_PROCESSOR_ARCHITECTURE x86 CACHE INTERNAL "")
+endif()
+
+set(corvanta_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(corvanta_manifest ${CMAKE_BINARY_DIR}/CorvantaMD5.manifest)
+add_custom_command(
+  OUTPUT ${corvanta_manifest}
+  COMMAND bash ${corvanta_packaging}/assembly-manifest.sh ${CORVANTA_PROCESSOR_ARCHITECTURE} > ${corvanta_manifest}
+  DEPENDS ${corvanta_packaging}/assembly-manifest.sh ${corvanta_packaging}/identifiers.sh
+          ${PROJECT_SOURCE_DIR}/component/identifiers.h
+  COMMENT "Writing the assembly manifest CorvantaMD5.manifest (${CORVANTA_PROCESSOR_ARCHITECTURE})"
+  VERBATIM)
+
+set(corvanta_client_header ${CMAKE_BINARY_DIR}/include/CorvantaMD5.h)
+set(corvanta_client_guids ${CMAKE_BINARY_DIR}/include/CorvantaMD5_i.c)
+add_custom_command(
+  OUTPUT ${corvanta_client_header} ${corvanta_client_guids}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/include
+  COMMAND ${CORVANTA_WIDL} -h -o ${corvanta_client_header} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl}
+  COMMAND ${CORVANTA_WIDL} -u -o ${corvanta_client_guids} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl}
+  DEPENDS ${corvanta_idl}
+  COMMENT "Writing the client header CorvantaMD5.h and CorvantaMD5_i.c"
+  VERBATIM)
+
+add_custom_target(CorvantaMD5_shipped_files ALL DEPENDS ${corvanta_manifest} ${corvanta_client_header}
+                                                        ${corvanta_client_guids})
