@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# An installer's whole life in a clean prefix of its architecture:
+#   msi-test.sh x86|x64 DIST
+# DIST is the folder that scripts/package.sh writes (build/dist).
+#  - the package carries the fixed product and upgrade codes and version;
+#  - a silent install exits 0 and puts each module in its Program Files;
+#  - the component then works by ProgID from each host that matches a
+#    module (32-bit cscript; with x64 also 64-bit cscript), and each host
+#    loads its own module;
+#  - installing again over the installed copy exits 0 and changes nothing;
+#  - a silent uninstall exits 0 and leaves no file, and no key or value
+#    anywhere in the registry that names the CLSID, ProgID, LIBID or IID;
+#  - a second uninstall exits 0 (Wine; see docs/guide.md for Windows);
+#  - after all that the package installs and uninstalls as the first time.
+set -uo pipefail
+source "$(dirname "$0")/deploy_lib.sh"
+
+[ $# -eq 2 ] || { echo "usage: $0 x86|x64 DIST" >&2; exit 2; }
+arch=$1
+dist=$(cd "$2" && pwd)
+msi=$dist/CorvantaMD5-$PRODUCT_VERSION-$arch.msi
+[ -f "$msi" ] || { echo "no installer $msi (run scripts/package.sh)" >&2; exit 2; }
+trap 'finish "$arch" >/dev/null' EXIT
+
+case $arch in
+  x86)
+    fresh_prefix msi-x86 win32
+    hosts=(win32_program)
+    folders=("Program Files")
+    ;;
+  x64)
+    fresh_prefix msi-x64 win64
+    hosts=(win64_program win32_program)
+    folders=("Program Files" "Program Files (x86)")
+    ;;
+  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
+drive_c=$WINEPREFIX/drive_c
+script=$(windows_path "$(dirname "$0")/by_progid.vbs")
+package=$(windows_path "$msi")
+
+# property NAME: a property of the package's Property table.
+property() { msiinfo export "$msi" Property | no_crlf | awk -F'\t' -v name="$1" '$1 == name { print $2 }'; }
+product_code_var=PRODUCT_CODE_$arch
+upgrade_code_var=UPGRADE_CODE_$arch
+check "ProductCode is ${!product_code_var}" [ "$(property ProductCode)" = "${!product_code_var}" ]
+check "UpgradeCode is ${!upgrade_code_var}" [ "$(property UpgradeCode)" = "${!upgrade_code_var}" ]
+check "ProductVersion is $PRODUCT_VERSION" [ "$(property ProductVersion)" = "$PRODUCT_VERSION" ]
+
+# msiexec ACTION EXPECTED: a silent msiexec run and its exit code.
+msiexec() {
+  local action=$1 expected=$2 status
+  win32_program msiexec "$action" "$package" /qn
+  status=$?
+  check "msiexec $action /qn exits with $expected (got $status)" [ "$status" -eq "$expected" ]
+}
+
+# works_from_hosts: every matching host creates the class by ProgID and
+# loads the module of its own bitness from the installed folder.
+works_from_hosts() {
+  local i host folder output
+  for i in "${!hosts[@]}"; do
+    host=${hosts[$i]} folder=${folders[$i]}
+    # The loader's trace names each module it loads, backslashes doubled.
+    output=$(WINEDEBUG=-all,+loaddll "$host" cscript //nologo "$script" 2>&1 | no_crlf)
+    grep -v ':trace:loaddll:' <<<"$output" | sed "s/^/  [$host] /"
+    check "$host cscript uses the component by ProgID" grep -qx 'DONE fails=0' <<<"$output"
+    check "$host cscript loads C:\\$folder\\CorvantaMD5\\CorvantaMD5.dll" \
+      grep -qiF "Loaded L\"C:\\\\$folder\\\\CorvantaMD5\\\\CorvantaMD5.dll\"" <<<"$output"
+  done
+}
+
+installed_files() {
+  local folder
+  for folder in "${folders[@]}"; do
+    check "$folder\\CorvantaMD5\\CorvantaMD5.dll is installed" [ -f "$drive_c/$folder/CorvantaMD5/CorvantaMD5.dll" ]
+  done
+}
+
+# removed: no file, folder, key or value that names the component is left.
+removed() {
+  local folder root export_file
+  for folder in "${folders[@]}"; do
+    check "$folder\\CorvantaMD5 is removed" [ ! -e "$drive_c/$folder/CorvantaMD5" ]
+  done
+  for root in HKLM HKCU HKU; do
+    export_file=$deploy_work/msi-$arch-$root.reg
+    win32_program reg export "$root" "$(windows_path "$export_file")" /y >/dev/null 2>&1
+    check "$root exported" [ -s "$export_file" ]
+    # The export is UTF-16; iconv makes it searchable.
+    check "no entry in $root names the CLSID, ProgID, LIBID or IID" \
+      bash -c '! iconv -f UTF-16LE -t UTF-8 "$1" | grep -qiF -e "$2" -e "$3" -e "$4" -e "$5"' _ "$export_file" \
+      "${CLSID:1:36}" "$PROGID" "${LIBID:1:36}" "${IID:1:36}"
+  done
+}
+
+msiexec /i 0
+installed_files
+works_from_hosts
+msiexec /i 0
+installed_files
+works_from_hosts
+msiexec /x 0
+removed
+msiexec /x 0
+removed
+msiexec /i 0
+works_from_hosts
+msiexec /x 0
+removed
+
+trap - EXIT
+finish "$arch"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Registration-free activation in a clean prefix where nothing is
+# registered:
+#   regfree-test.sh x86|x64 DIST BUILD
+# DIST is what scripts/package.sh writes (build/dist); BUILD the build tree
+# of the module's preset, which holds the test client and corvanta-md5.exe.
+# Each application gets a folder of its own with the packaged module and
+# its CorvantaMD5.manifest beside it:
+#  - regfree_client.exe with its manifest as the file beside it,
+#  - regfree_client_embedded.exe with the same manifest as its resource,
+#    each creating the class by CLSID and by ProgID and loading the module
+#    from its own folder;
+#  - corvanta-md5.exe --registered with its manifest beside it;
+#  - and, to show that the manifest is what finds the class, the same
+#    client and corvanta-md5.exe --registered without a manifest, which
+#    find no class.
+# Afterwards the registry still holds nothing of the component.
+set -uo pipefail
+source "$(dirname "$0")/deploy_lib.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 x86|x64 DIST BUILD" >&2; exit 2; }
+arch=$1
+dist=$(cd "$2" && pwd)
+build=$(cd "$3" && pwd)
+case $arch in
+  x86) wine_arch=win32 processor=x86 run=win32_program ;;
+  x64) wine_arch=win64 processor=amd64 run=win64_program ;;
+  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
+for file in "$dist/$arch/CorvantaMD5.dll" "$dist/$arch/CorvantaMD5.manifest" "$build/corvanta-md5.exe" \
+  "$build/tests/deploy/regfree_client.exe" "$build/tests/deploy/regfree_client_embedded.exe"; do
+  [ -f "$file" ] || { echo "missing $file (run scripts/package.sh and build the preset)" >&2; exit 2; }
+done
+trap 'finish "$arch" >/dev/null' EXIT
+
+fresh_prefix regfree-$arch "$wine_arch"
+apps=$WINEPREFIX/drive_c/apps
+
+# nothing_registered: no key of the component in either registry view.
+nothing_registered() {
+  local key view
+  for view in 32 64; do
+    for key in "CLSID\\$CLSID" "$PROGID" "TypeLib\\$LIBID" "Interface\\$IID"; do
+      if win32_program reg query "HKCR\\$key" "/reg:$view" >/dev/null 2>&1; then
+        return 1
+      fi
+    done
+  done
+}
+
+# application FOLDER PROGRAM [MANIFEST_NAME]: a folder with the program,
+# the module and its assembly manifest, and the program's manifest when
+# named.
+application() {
+  local folder=$apps/$1
+  mkdir -p "$folder"
+  cp "$2" "$dist/$arch/CorvantaMD5.dll" "$dist/$arch/CorvantaMD5.manifest" "$folder/"
+  if [ $# -eq 3 ]; then
+    bash "$(dirname "$0")/application-manifest.sh" "$processor" "$3" >"$folder/$(basename "$2").manifest"
+  fi
+}
+
+# client FOLDER PROGRAM: the test client passes every check and loads the
+# module beside it.
+client() {
+  local output status
+  output=$("$run" "C:\\apps\\$1\\$2" 2>&1 | no_crlf)
+  status=${PIPESTATUS[0]}
+  sed 's/^/  /' <<<"$output"
+  check "$1\\$2 finds the class by CLSID and by ProgID (exit $status)" \
+    bash -c '[ "$1" -eq 0 ] && grep -qx "DONE fails=0" <<<"$2"' _ "$status" "$output"
+  check "$1\\$2 loads C:\\apps\\$1\\CorvantaMD5.dll" grep -qixF "ok module: C:\\apps\\$1\\CorvantaMD5.dll" <<<"$output"
+}
+
+check "nothing of the component is registered" nothing_registered
+
+application file "$build/tests/deploy/regfree_client.exe" regfree_client
+client file regfree_client.exe
+
+application embedded "$build/tests/deploy/regfree_client_embedded.exe"
+client embedded regfree_client_embedded.exe
+
+application cli "$build/corvanta-md5.exe" corvanta-md5
+output=$("$run" 'C:\apps\cli\corvanta-md5.exe' --registered abc 2>&1 | no_crlf)
+check "corvanta-md5.exe --registered abc under its manifest prints D6963F7D90015098 (got \"$output\")" \
+  [ "$output" = D6963F7D90015098 ]
+
+application bare "$build/tests/deploy/regfree_client.exe"
+output=$("$run" 'C:\apps\bare\regfree_client.exe' 2>&1 | no_crlf)
+check "without a manifest the client finds no class (REGDB_E_CLASSNOTREG)" \
+  grep -qF 'FAIL by CLSID: status 0x80040154' <<<"$output"
+
+application bare-cli "$build/corvanta-md5.exe"
+"$run" 'C:\apps\bare-cli\corvanta-md5.exe' --registered abc >/dev/null 2>&1
+status=$?
+check "without a manifest corvanta-md5.exe --registered fails (exit $status)" [ "$status" -ne 0 ]
+
+check "nothing of the component is registered afterwards" nothing_registered
+
+trap - EXIT
+finish "$arch"
