@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The examples of the callers' guide print what the guide says they print:
+#   guide-test.sh GUIDE.md DIST
+# Every fenced block of the guide tagged vbscript or jscript must be
+# followed by a block tagged output; so may a block tagged cpp. Each such
+# example is taken out of the guide and run in a clean 32-bit prefix where
+# the x86 installer from DIST has installed the component: the scripts
+# through cscript, the C++ program cross-built with MinGW-w64 against the
+# header and GUID definitions in DIST/include. Its output must be the
+# guide's, line for line, and its exit status 0. Blocks in other languages
+# are not run; the guide marks them so.
+set -uo pipefail
+source "$(dirname "$0")/deploy_lib.sh"
+
+[ $# -eq 2 ] || { echo "usage: $0 GUIDE.md DIST" >&2; exit 2; }
+guide=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+dist=$(cd "$2" && pwd)
+msi=$dist/CorvantaMD5-$PRODUCT_VERSION-x86.msi
+[ -f "$msi" ] || { echo "no installer $msi (run scripts/package.sh)" >&2; exit 2; }
+compiler=i686-w64-mingw32-g++-win32
+trap 'finish >/dev/null' EXIT
+
+examples=$deploy_work/guide-examples
+rm -rf "$examples"
+mkdir -p "$examples"
+
+# Splits the guide into numbered blocks: NNN.LANGUAGE, and NNN.line with
+# the line where each starts.
+awk -v dir="$examples" '
+  /^```/ && !open { lang = substr($0, 4); open = 1; n++; name = sprintf("%s/%03d.%s", dir, n, lang);
+                    printf "" > name; print NR > sprintf("%s/%03d.line", dir, n); next }
+  /^```$/ && open { open = 0; close(name); next }
+  open { print > name }
+  END { if (open) { print "unterminated block at the end of the guide" > "/dev/stderr"; exit 1 } }
+' "$guide" || { fail "the guide's blocks cannot be read"; exit 1; }
+
+fresh_prefix guide win32
+win32_program msiexec /i "$(windows_path "$msi")" /qn
+status=$?
+check "msiexec /i $(basename "$msi") /qn exits with 0 (got $status)" [ "$status" -eq 0 ]
+
+# expect_output EXAMPLE NUMBER OUTPUT STATUS: the output of an example
+# against the block that follows it.
+expect_output() {
+  local example=$1 next=$2 output=$3 status=$4 expected
+  expected=$(cat "$next")
+  if [ "$status" -eq 0 ] && [ "$output" = "$expected" ]; then
+    pass "$example prints what the guide shows"
+  else
+    fail "$example (exit $status) printed:"
+    sed 's/^/    | /' <<<"$output"
+    echo "  the guide shows:"
+    sed 's/^/    | /' <<<"$expected"
+  fi
+}
+
+ran=0
+for block in "$examples"/*.*; do
+  case $block in *.line) continue ;; esac
+  lang=${block##*.}
+  number=$(basename "$block" ".$lang")
+  case $lang in vbscript | jscript | cpp) ;; *) continue ;; esac
+  next=$(ls "$examples/$(printf '%03d' $((10#$number + 1))).output" 2>/dev/null)
+  where="the $lang example at line $(cat "$examples/$number.line") of $(basename "$guide")"
+  if [ -z "$next" ]; then
+    [ "$lang" = cpp ] && continue
+    fail "$where has no output block after it"
+    continue
+  fi
+  ran=$((ran + 1))
+  case $lang in
+    vbscript | jscript)
+      extension=vbs
+      [ "$lang" = jscript ] && extension=js
+      cp "$block" "$examples/$number.$extension"
+      output=$(cd "$examples" && win32_program cscript //nologo "$number.$extension" 2>&1 | no_crlf)
+      status=${PIPESTATUS[0]}
+      ;;
+    cpp)
+      if ! "$compiler" -std=c++20 -Wall -Wextra -Werror -static -I "$dist/include" -o "$examples/$number.exe" \
+        "$examples/$number.cpp" "$dist/include/CorvantaMD5_i.c" -lole32 -loleaut32 2>&1; then
+        fail "$where does not compile"
+        continue
+      fi
+      output=$(win32_program "$(windows_path "$examples/$number.exe")" 2>&1 | no_crlf)
+      status=${PIPESTATUS[0]}
+      ;;
+  esac
+  expect_output "$where" "$next" "$output" "$status"
+done
+check "the guide has examples to run ($ran)" [ "$ran" -gt 0 ]
+
+trap - EXIT
+finish
