@@ -79,6 +79,15 @@ check "text too long by dispatch" 1 "" /dev/null -- --dispatch "$too_long_text"
 check "files by dispatch" 1 "$abc  $work/abc
 43C6E4D3DD2D1E80  $work/bytes" /dev/null -- --dispatch -f "$work/abc" "$work/missing" "$work/bytes"
 check "standard input by dispatch" 0 "$abc" "$work/abc" -- --dispatch -
+# Files on several threads, each with an object of its own, and a list checked.
+check "files on threads" 1 "$abc  $work/abc
+E9800998D41D8CD9  $work/empty
+0E26DBCFF92977CA  $work/a32767
+43C6E4D3DD2D1E80  $work/bytes" /dev/null -- -j 3 -f "$work/abc" "$work/missing" "$work/empty" "$work/a32767" "$work/bytes"
+printf '%s\n' "$abc  $work/abc" "43C6E4D3DD2D1E80  $work/bytes" "not a digest line" "0000000000000000  $work/empty" >"$work/list"
+check "a list checked on threads" 1 "$work/abc: OK
+$work/bytes: OK
+$work/empty: FAILED" /dev/null -- -j 0 --warn -c "$work/list"
 check "help" 0 "$("$client" --help)" /dev/null -- --help
 check "usage error" 2 "" /dev/null -- --no-such-option
 

@@ -54,6 +54,34 @@ compare() {
 
 letters() { head -c "$1" /dev/zero | tr '\0' a; }
 
+# run_into TAG [ARG...]: runs the client with standard input from $input
+# and keeps its output, messages and exit status in $work/TAG.*.
+run_into() {
+  local tag=$1
+  shift
+  "$bin" "$@" <"${input:-/dev/null}" >"$work/$tag.out" 2>"$work/$tag.err"
+  echo "$?" >"$work/$tag.status"
+}
+
+# same NAME TAG1 TAG2: the two runs printed the same, byte for byte, and
+# ended with the same status.
+same() {
+  local name=$1 a=$2 b=$3 ok=1 part
+  checks=$((checks + 1))
+  for part in out err status; do
+    if ! cmp -s "$work/$a.$part" "$work/$b.$part"; then
+      echo "FAIL $name: the $part differs:"
+      diff "$work/$a.$part" "$work/$b.$part" | head -20 | sed 's/^/    /'
+      ok=0
+    fi
+  done
+  if [ ! -s "$work/$a.out" ]; then
+    echo "FAIL $name: nothing was printed"
+    ok=0
+  fi
+  [ "$ok" = 1 ] || failed=$((failed + 1))
+}
+
 E=corvanta-md5
 
 group_texts() {
@@ -184,8 +212,140 @@ group_options() {
   fi
 }
 
+# The usual MD5 digests, from md5sum, set beside the client's.
+group_standard() {
+  local d=$work
+  : >"$d/empty"
+  printf abc >"$d/abc"
+  letters 100000 >"$d/a100000"
+  printf "$(printf '\\%03o' $(seq 0 255))" >"$d/bytes"
+  printf x >"$d/back\\slash"
+  cd "$d" || exit 1
+  md5sum empty abc a100000 bytes 'back\slash' >"$d/md5sum.out"
+  checks=$((checks + 1))
+  "$bin" --standard -f empty abc a100000 bytes 'back\slash' >"$d/ours" 2>"$d/err" </dev/null
+  if [ "$?" != 0 ] || [ -s "$d/err" ] || ! grep -E '^\\?[0-9a-f]{32}  ' "$d/ours" | cmp -s - "$d/md5sum.out"; then
+    echo "FAIL --standard -f: not md5sum's lines (md5sum's, then ours):"
+    cat "$d/md5sum.out" "$d/ours" "$d/err" | sed 's/^/    /'
+    failed=$((failed + 1))
+  fi
+  check "--standard after a text, with registers" 0 \
+    $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' \
+    "" --standard --registers abc
+  # Words A and C of this digest are negative.
+  check "--standard of the empty text" 0 $'E9800998D41D8CD9\nd41d8cd98f00b204e9800998ecf8427e\n' "" --standard ""
+  check_piped "--standard of standard input" 0 $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" \
+    --standard
+}
+
+group_check() {
+  local d=$work
+  cd "$d" || exit 1
+  : >empty
+  printf abc >abc
+  letters 100000 >a100000
+  printf x >'back\slash'
+  printf y >$'new\nline'
+  printf z >$'carriage\rreturn'
+  printf w >'café €'
+  "$bin" -f empty abc a100000 'back\slash' $'new\nline' $'carriage\rreturn' 'café €' >list </dev/null
+  check "-f escapes the names that need it" 0 \
+    $'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n80E606AE1AF6D6F2  a100000\n\\F5C8564E9DD4E461  back\\\\slash\n\\2E48592241529076  new\\nline\n\\D676C1B8FBADE9E3  carriage\\rreturn\nAB27F4E7F1290186  café €\n' \
+    "" -f empty abc a100000 'back\slash' $'new\nline' $'carriage\rreturn' 'café €'
+  local all_ok=$'empty: OK\nabc: OK\na100000: OK\n\\back\\\\slash: OK\n\\new\\nline: OK\n\\carriage\\rreturn: OK\ncafé €: OK\n'
+  check "a list written by -f checks clean" 0 "$all_ok" "" -c list
+  input=list check "- as the list" 0 "$all_ok" "" --check -
+  check "--quiet prints nothing when all match" 0 "" "" -c --quiet list
+  check "--status prints nothing when all match" 0 "" "" -c --status list
+  {
+    echo "d6963f7d90015098 *abc"
+    printf 'D6963F7D90015098  abc\r\n'
+  } >variants
+  check "lowercase digits, the binary mark and CR LF" 0 $'abc: OK\nabc: OK\n' "" -c variants
+
+  printf ABC >abc
+  rm a100000
+  local mixed=$'empty: OK\nabc: FAILED\na100000: FAILED open or read\n\\back\\\\slash: OK\n\\new\\nline: OK\n\\carriage\\rreturn: OK\ncafé €: OK\n'
+  local warned=$'corvanta-md5: a100000: no such file\ncorvanta-md5: WARNING: 1 listed file could not be read\ncorvanta-md5: WARNING: 1 computed digest did NOT match\n'
+  check "a changed and a missing file are named" 1 "$mixed" "$warned" -c list
+  check "--quiet prints only the failures" 1 $'abc: FAILED\na100000: FAILED open or read\n' "$warned" -c --quiet list
+  check "--status prints only why a file could not be read" 1 "" $'corvanta-md5: a100000: no such file\n' \
+    -c --status list
+  printf abc >abc
+
+  # Each of these lines is not well formed.
+  {
+    echo "D6963F7D9001509  abc"     # 15 digits
+    echo "D6963F7D900150988  abc"   # 17 digits
+    echo "D6963F7D9001509G  abc"    # not a hexadecimal digit
+    echo "D6963F7D90015098 abc"     # one space
+    echo "D6963F7D90015098  "       # no name
+    echo "\\D6963F7D90015098  a\\bc" # an escape that means nothing
+    echo "\\D6963F7D90015098  abc\\" # a backslash at the end
+    echo ""
+    echo "RegisterA -1739587184"
+  } >malformed
+  printf 'D6963F7D90015098  abc\n2DB5E8C2AD5D1D35  abc' >>malformed
+  local nine=$'corvanta-md5: WARNING: 9 lines are improperly formatted\n'
+  check "lines that are not well formed are counted" 1 $'abc: OK\nabc: FAILED\n' \
+    "${nine}corvanta-md5: WARNING: 1 computed digest did NOT match"$'\n' -c malformed
+  head -n 10 malformed >malformed-ok
+  check "they do not fail the check" 0 $'abc: OK\n' "$nine" -c malformed-ok
+  check "--strict fails on them" 1 $'abc: OK\n' "$nine" -c --strict malformed-ok
+  local numbered=""
+  for n in 1 2 3 4 5 6 7 8 9; do numbered+="corvanta-md5: malformed-ok: $n: improperly formatted digest line"$'\n'; done
+  check "--warn names each with its line" 0 $'abc: OK\n' "$numbered$nine" -c --warn malformed-ok
+  head -n 9 malformed >nothing-well-formed
+  check "a list without a well-formed line" 1 "" \
+    $'corvanta-md5: nothing-well-formed: no properly formatted digest lines found\n' -c nothing-well-formed
+  check "a list that is not there, then one that checks" 1 $'abc: OK\nabc: OK\n' \
+    $'corvanta-md5: missing-list: no such file\n' -c variants missing-list
+  check "--quiet without -c" 2 "" "$E: option '--quiet' works only with '-c' (try 'corvanta-md5 --help')"$'\n' \
+    --quiet -f abc
+  check "-c with -f" 2 "" "$E: '-c' and '-f' exclude each other (try 'corvanta-md5 --help')"$'\n' -c -f list
+}
+
+# Many files on many threads print what one at a time prints.
+group_jobs() {
+  local d=$work i
+  cd "$d" || exit 1
+  local names=()
+  for i in $(seq 1 40); do
+    letters $((i * 997)) >"f$i"
+    names+=("f$i")
+  done
+  names+=(missing . f1 'f 2')
+  printf abc >'f 2'
+  run_into serial -f "${names[@]}"
+  run_into zero -j 0 -f "${names[@]}"
+  same "-j 0 -f prints exactly what -f prints" serial zero
+  run_into three --jobs 3 -f "${names[@]}"
+  same "--jobs 3" serial three
+  run_into many --jobs=64 -f "${names[@]}"
+  same "more threads than files" serial many
+  run_into registers --registers --standard -f "${names[@]}"
+  run_into registers_jobs -j7 --registers --standard -f "${names[@]}"
+  same "-j with --registers and --standard" registers registers_jobs
+  run_into dispatch --dispatch -f "${names[@]}"
+  run_into dispatch_jobs -j 5 --dispatch -f "${names[@]}"
+  same "-j by dispatch" dispatch dispatch_jobs
+  "$bin" -f "${names[@]}" >list 2>/dev/null </dev/null
+  printf x >>f7
+  run_into check -c list
+  run_into check_jobs -j 0 -c list
+  same "-j 0 -c checks as -c does" check check_jobs
+  check_piped "standard input keeps its place among the files" 0 \
+    $'D6963F7D90015098  f 2\n525A2F31F96B697D  -\nD6963F7D90015098  f 2\nE9800998D41D8CD9  -\n' "" \
+    "printf 'message digest'" -j 4 -f 'f 2' - 'f 2' -
+  check "a number of jobs that is not one" 2 "" \
+    "$E: the number of jobs must be 0 to 1024, not 'x' (try 'corvanta-md5 --help')"$'\n' -j x -f f1
+  check "too many jobs" 2 "" \
+    "$E: the number of jobs must be 0 to 1024, not '1025' (try 'corvanta-md5 --help')"$'\n' -j 1025 -f f1
+  check "-j without a number" 2 "" "$E: option '-j' needs a number N (try 'corvanta-md5 --help')"$'\n' -f f1 -j
+}
+
 case $group in
-  texts | files | failures | permission | standard_input | options) "group_$group" ;;
+  texts | files | failures | permission | standard_input | options | standard | check | jobs) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

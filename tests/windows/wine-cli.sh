@@ -65,5 +65,15 @@ check "registers" 0 \
 check "by dispatch" 0 "D6963F7D90015098" "" --dispatch abc
 check "files by dispatch" 0 "D6963F7D90015098  abc" "" --dispatch -f abc
 
+check "--standard" 0 $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72' "" --standard abc
+files=$'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n80E606AE1AF6D6F2  a100000\nD6963F7D90015098  café €.txt'
+check "files on one thread per processor" 0 "$files" "" -j 0 -f empty abc a100000 "café €.txt"
+check "files on three threads by dispatch" 0 "$files" "" -j 3 --dispatch -f empty abc a100000 "café €.txt"
+wine "$exe" "${options[@]}" -f empty abc a100000 "café €.txt" >list 2>/dev/null </dev/null
+check "a list written by -f checks clean" 0 $'empty: OK\nabc: OK\na100000: OK\ncafé €.txt: OK' "" -j 2 -c list
+printf ABC >abc
+check "a changed file is named" 1 $'empty: OK\nabc: FAILED\na100000: OK\ncafé €.txt: OK' \
+  "corvanta-md5: WARNING: 1 computed digest did NOT match" -j 0 -c list
+
 echo "$mode: $((checks - failed)) passed, $failed failed"
 [ "$failed" = 0 ]

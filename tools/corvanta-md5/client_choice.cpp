@@ -36,21 +36,25 @@ int RunThroughModule(const std::vector<Argument>& arguments) {
     return PrintAndExit((std::string(kProgram) + " " + kVersion + "\n").c_str());
   }
   std::string error;
-  std::unique_ptr<ModuleDigestClient> client;
+  std::unique_ptr<ModuleClassObject> classObject;
 #if defined(_WIN32)
   if (options.registered) {
-    client = ModuleDigestClient::CreateRegistered(options.binding, error);
+    classObject = ModuleClassObject::Registered(options.binding, error);
   }
 #endif
   if (!options.registered) {
-    client = ModuleDigestClient::Load(options.modulePath.empty() ? DefaultModulePath() : options.modulePath,
-                                      options.binding, error);
+    classObject = ModuleClassObject::Load(options.modulePath.empty() ? DefaultModulePath() : options.modulePath,
+                                          options.binding, error);
+  }
+  std::unique_ptr<ModuleDigestClient> client;
+  if (classObject != nullptr) {
+    client = classObject->NewObject(error);
   }
   if (client == nullptr) {
     Message(error);
     return kExitFailure;
   }
-  return RunDigests(options, *client);
+  return RunDigests(options, *classObject, *client);
 }
 
 }  // namespace corvanta::cli

@@ -30,7 +30,16 @@ struct Options {
   bool help = false;
   bool version = false;
   bool files = false;      // -f, --file: the operands are FILEs, not TEXTs
+  bool check = false;      // -c, --check: the operands are LISTs to check
   bool registers = false;  // --registers
+  bool standard = false;   // --standard: also the usual 32-digit MD5
+  unsigned jobs = 1;       // -j, --jobs: threads for FILEs; 0 asks for one per processor
+  // With -c: --quiet prints no OK lines, --status nothing at all, --strict
+  // fails on lines that are not well formed, --warn names each of them.
+  bool quiet = false;
+  bool status = false;
+  bool strict = false;
+  bool warn = false;
   Binding binding = Binding::Vtable;
   Utf16Text modulePath;     // --module PATH; empty: the module next to the program
   bool registered = false;  // --registered: created by the system from the registry

@@ -1,143 +1,75 @@
 #include "digest_commands.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/message_limits.h"
-#include "file_problem.h"
+#include "check_lists.h"
+#include "digest_lines.h"
+#include "digest_work.h"
 #include "messages.h"
-#include "standard_input.h"
 
 namespace corvanta::cli {
 
 namespace {
 
-constexpr std::size_t kPieceBytes = kLargestPiece;
-
-void ReportError(const CallStatus& status) {
-  Message("error " + std::to_string(status.number) + ": " + status.description);
+// The name of an input in messages.
+std::string MessageName(const Operand& operand) {
+  return operand.standardInput ? std::string("standard input") : ShowName(operand.argument.shown).text;
 }
 
-class Digests {
- public:
-  Digests(const Options& options, DigestClient& client) : options_(options), client_(client) {}
-
-  // False when one operand has no digest.
-  bool Run() {
-    bool allDigested = true;
-    for (const Operand& operand : options_.operands) {
-      std::string digest;
-      bool made = false;
-      if (operand.standardInput) {
-        made = DigestStandardInput(digest);
-      } else if (options_.files) {
-        made = DigestFile(operand.argument, digest);
-      } else {
-        made = DigestText(operand.argument, digest);
-      }
-      if (made) {
-        PrintDigest(operand, digest);
-      }
-      allDigested = allDigested && made;
-    }
-    return allDigested;
+void PrintLine(const Options& options, const Operand& operand, const std::string& digest) {
+  if (options.files) {
+    std::printf("%s\n", DigestLine(digest, operand.argument.shown).c_str());
+  } else {
+    std::printf("%s\n", digest.c_str());
   }
+}
 
- private:
-  bool DigestText(const Argument& text, std::string& digest) {
-    const CallStatus status = client_.MD5(text.text, digest);
-    if (status.Failed()) {
-      ReportError(status);
-      return false;
-    }
+// The lines of one input, or its messages; false when it has no digest.
+bool Report(const Options& options, const Operand& operand, const DigestOutcome& outcome) {
+  if (!outcome.made) {
+    Message(outcome.reasonNamesInput ? MessageName(operand) + ": " + outcome.reason : outcome.reason);
+    return false;
+  }
+  PrintLine(options, operand, outcome.digest);
+  if (!outcome.registersError.empty()) {
+    Message(outcome.registersError);
     return true;
   }
-
-  bool DigestFile(const Argument& file, std::string& digest) {
-    const CallStatus status = client_.Md5_File(file.text, digest);
-    if (status.Failed()) {
-      ReportError(status);
-      return false;
-    }
-    if (digest.empty()) {
-      Message(file.shown + ": " + DescribeFileProblem(file.text));
-      return false;
-    }
-    return true;
+  if (options.standard) {
+    PrintLine(options, operand, StandardDigest(outcome.registers));
   }
-
-  // MD5Init, MD5Update in pieces that each call is sure to take, MD5Final.
-  bool DigestStandardInput(std::string& digest) {
-    UseBinaryInput();
-    CallStatus status = client_.MD5Init();
-    const auto piece = std::make_unique<std::uint8_t[]>(kPieceBytes);
-    std::int64_t total = 0;
-    while (!status.Failed()) {
-      bool failed = false;
-      const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
-      if (failed) {
-        Message("standard input: read error");
-        return false;
-      }
-      if (count == 0) {
-        break;
-      }
-      total += static_cast<std::int64_t>(count);
-      if (total > kLongestMessage) {
-        Message("standard input: " + TooLongText());
-        return false;
-      }
-      status = client_.MD5Update({piece.get(), count});
-      if (count < kPieceBytes) {
-        break;
-      }
-    }
-    if (!status.Failed()) {
-      status = client_.MD5Final();
-    }
-    if (!status.Failed()) {
-      status = client_.GetValues(digest);
-    }
-    if (status.Failed()) {
-      ReportError(status);
-      return false;
-    }
-    return true;
-  }
-
-  void PrintDigest(const Operand& operand, const std::string& digest) {
-    if (options_.files) {
-      std::printf("%s  %s\n", digest.c_str(), operand.argument.shown.c_str());
-    } else {
-      std::printf("%s\n", digest.c_str());
-    }
-    if (options_.registers) {
-      PrintRegisters();
-    }
-  }
-
-  void PrintRegisters() {
-    std::array<std::string, 4> registers;
-    const CallStatus status = client_.Registers(registers);
-    if (status.Failed()) {
-      ReportError(status);
-      return;
-    }
+  if (options.registers) {
     const char names[] = "ABCD";
-    for (std::size_t i = 0; i < registers.size(); ++i) {
-      std::printf("Register%c %s\n", names[i], registers[i].c_str());
+    for (std::size_t i = 0; i < outcome.registers.size(); ++i) {
+      std::printf("Register%c %s\n", names[i], outcome.registers[i].c_str());
     }
   }
+  return true;
+}
 
-  const Options& options_;
-  DigestClient& client_;
-};
+bool RunOperands(const Options& options, const ModuleClassObject& classObject, DigestClient& client) {
+  std::vector<DigestInput> inputs;
+  inputs.reserve(options.operands.size());
+  for (const Operand& operand : options.operands) {
+    const InputKind kind = operand.standardInput ? InputKind::StandardInput
+                           : options.files       ? InputKind::File
+                                                 : InputKind::Text;
+    inputs.push_back({&operand.argument, kind});
+  }
+  bool allDigested = true;
+  DigestInOrder(inputs, options.jobs, options.registers || options.standard, classObject, client,
+                [&](std::size_t i, const DigestOutcome& outcome) {
+                  allDigested = Report(options, options.operands[i], outcome) && allDigested;
+                });
+  return allDigested;
+}
 
 }  // namespace
 
-int RunDigests(const Options& options, DigestClient& client) {
-  bool succeeded = Digests(options, client).Run();
+int RunDigests(const Options& options, const ModuleClassObject& classObject, DigestClient& client) {
+  bool succeeded = options.check ? CheckLists(options, classObject, client) : RunOperands(options, classObject, client);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     Message("write error");
     succeeded = false;

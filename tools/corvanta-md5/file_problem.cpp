@@ -1,14 +1,12 @@
 #include "file_problem.h"
 
-#include "component/runtime/file_access.h"
 #include "engine/message_limits.h"
 #include "messages.h"
 
 namespace corvanta::cli {
 
-std::string DescribeFileProblem(TextView path) {
-  ReadOnlyFile file;
-  switch (file.Open(path)) {
+const char* FileFailureText(FileFailure failure) {
+  switch (failure) {
     case FileFailure::None:
       break;
     case FileFailure::NoSuchFile:
@@ -21,6 +19,15 @@ std::string DescribeFileProblem(TextView path) {
       return "cannot be opened";
     case FileFailure::ReadError:
       return "read error";
+  }
+  return "read error";
+}
+
+std::string DescribeFileProblem(TextView path) {
+  ReadOnlyFile file;
+  const FileFailure failure = file.Open(path);
+  if (failure != FileFailure::None) {
+    return FileFailureText(failure);
   }
   // It opens: then it is too long, or reading it failed.
   return file.Length() > kLongestMessage ? TooLongText() : "read error";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "component/runtime/file_access.h"
 #include "component/runtime/short_text.h"
 
 namespace corvanta::cli {
@@ -12,5 +13,8 @@ namespace corvanta::cli {
 // 268,435,455 bytes", "cannot be opened" or "read error", from one attempt
 // to open the file.
 std::string DescribeFileProblem(TextView path);
+
+// The words for a failure to open or read a file: "no such file" ...
+const char* FileFailureText(FileFailure failure);
 
 }  // namespace corvanta::cli

@@ -19,53 +19,83 @@ struct Name {
 
 }  // namespace
 
-std::unique_ptr<ModuleDigestClient> ModuleDigestClient::Load(const Utf16Text& modulePath, Binding binding,
-                                                             std::string& error) {
+std::unique_ptr<ModuleClassObject> ModuleClassObject::Load(const Utf16Text& modulePath, Binding binding,
+                                                           std::string& error) {
   ModuleApi api;
   if (!LoadModule(modulePath, api, error)) {
     return nullptr;
   }
-  IClassFactory* factory = nullptr;
-  HRESULT hr = api.GetClassObject(CLSID_MD5, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-  if (FAILED(hr) || factory == nullptr) {
+  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(api, binding));
+  const HRESULT hr = api.GetClassObject(CLSID_MD5, IID_IClassFactory, reinterpret_cast<void**>(&classObject->factory_));
+  if (FAILED(hr) || classObject->factory_ == nullptr) {
+    classObject->factory_ = nullptr;
     error = "the module has no class object for MD5";
     return nullptr;
   }
-  _MD5* object = nullptr;
-  hr = factory->CreateInstance(nullptr, IID__MD5, reinterpret_cast<void**>(&object));
-  factory->Release();
-  if (FAILED(hr) || object == nullptr) {
-    error = "the class object made no MD5 object";
-    return nullptr;
-  }
-  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(api, object, binding));
+  return classObject;
 }
 
 #if defined(_WIN32)
-std::unique_ptr<ModuleDigestClient> ModuleDigestClient::CreateRegistered(Binding binding, std::string& error) {
-  // The client's thread is a single-threaded apartment for the whole run.
+std::unique_ptr<ModuleClassObject> ModuleClassObject::Registered(Binding binding, std::string& error) {
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     error = "cannot start the component object model";
     return nullptr;
   }
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(kProgId, &clsid))) {
+  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(SystemApi(), binding));
+  if (FAILED(CLSIDFromProgID(kProgId, &classObject->registeredClass))) {
     error = "the class CorvantaMD5.MD5 is not registered";
     return nullptr;
   }
-  _MD5* object = nullptr;
-  const HRESULT hr =
-      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
-  if (FAILED(hr) || object == nullptr) {
-    char text[96];
-    std::snprintf(text, sizeof text, "the registered class CorvantaMD5.MD5 made no object (status 0x%08X)",
-                  static_cast<unsigned>(hr));
-    error = text;
-    return nullptr;
-  }
-  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(SystemApi(), object, binding));
+  return classObject;
 }
 #endif
+
+ModuleClassObject::~ModuleClassObject() {
+  if (factory_ != nullptr) {
+    factory_->Release();
+  }
+}
+
+std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& error) const {
+  _MD5* object = nullptr;
+  if (factory_ != nullptr) {
+    const HRESULT hr = factory_->CreateInstance(nullptr, IID__MD5, reinterpret_cast<void**>(&object));
+    if (FAILED(hr) || object == nullptr) {
+      error = "the class object made no MD5 object";
+      return nullptr;
+    }
+  } else {
+#if defined(_WIN32)
+    const HRESULT hr =
+        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
+    if (FAILED(hr) || object == nullptr) {
+      char text[96];
+      std::snprintf(text, sizeof text, "the registered class CorvantaMD5.MD5 made no object (status 0x%08X)",
+                    static_cast<unsigned>(hr));
+      error = text;
+      return nullptr;
+    }
+#else
+    error = "the class object made no MD5 object";
+    return nullptr;
+#endif
+  }
+  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(api_, object, binding_));
+}
+
+ThreadApartment::ThreadApartment() {
+#if defined(_WIN32)
+  entered_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+#endif
+}
+
+ThreadApartment::~ThreadApartment() {
+#if defined(_WIN32)
+  if (entered_) {
+    CoUninitialize();
+  }
+#endif
+}
 
 ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* object, Binding binding)
     : api_(api), object_(object), binding_(binding) {}

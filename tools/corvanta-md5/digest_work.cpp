@@ -1,0 +1,174 @@
+#include "digest_work.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/message_limits.h"
+#include "file_problem.h"
+#include "messages.h"
+#include "standard_input.h"
+#include "worker_threads.h"
+
+namespace corvanta::cli {
+
+namespace {
+
+constexpr auto kPieceBytes = static_cast<std::size_t>(kLargestPiece);
+
+void Fail(DigestOutcome& outcome, const CallStatus& status) {
+  outcome.made = false;
+  outcome.reason = CallErrorText(status);
+  outcome.reasonNamesInput = false;
+}
+
+void FailNamed(DigestOutcome& outcome, std::string reason) {
+  outcome.made = false;
+  outcome.reason = std::move(reason);
+  outcome.reasonNamesInput = true;
+}
+
+// MD5Init, MD5Update in pieces that each call is sure to take, MD5Final.
+void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
+  UseBinaryInput();
+  CallStatus status = client.MD5Init();
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+  std::int64_t total = 0;
+  while (!status.Failed()) {
+    bool failed = false;
+    const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
+    if (failed) {
+      FailNamed(outcome, "read error");
+      return;
+    }
+    if (count == 0) {
+      break;
+    }
+    total += static_cast<std::int64_t>(count);
+    if (total > kLongestMessage) {
+      FailNamed(outcome, TooLongText());
+      return;
+    }
+    status = client.MD5Update({piece.get(), count});
+    if (count < kPieceBytes) {
+      break;
+    }
+  }
+  if (!status.Failed()) {
+    status = client.MD5Final();
+  }
+  if (!status.Failed()) {
+    status = client.GetValues(outcome.digest);
+  }
+  if (status.Failed()) {
+    Fail(outcome, status);
+    return;
+  }
+  outcome.made = true;
+}
+
+}  // namespace
+
+std::string CallErrorText(const CallStatus& status) {
+  return "error " + std::to_string(status.number) + ": " + status.description;
+}
+
+DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool readRegisters) {
+  DigestOutcome outcome;
+  switch (input.kind) {
+    case InputKind::StandardInput:
+      DigestStandardInput(client, outcome);
+      break;
+    case InputKind::File: {
+      const CallStatus status = client.Md5_File(input.argument->text, outcome.digest);
+      if (status.Failed()) {
+        Fail(outcome, status);
+      } else if (outcome.digest.empty()) {
+        FailNamed(outcome, DescribeFileProblem(input.argument->text));
+      } else {
+        outcome.made = true;
+      }
+      break;
+    }
+    case InputKind::Text: {
+      const CallStatus status = client.MD5(input.argument->text, outcome.digest);
+      if (status.Failed()) {
+        Fail(outcome, status);
+      } else {
+        outcome.made = true;
+      }
+      break;
+    }
+  }
+  if (outcome.made && readRegisters) {
+    const CallStatus status = client.Registers(outcome.registers);
+    if (status.Failed()) {
+      outcome.registersError = CallErrorText(status);
+    }
+  }
+  return outcome;
+}
+
+std::string StandardDigest(const std::array<std::string, 4>& registers) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digest;
+  for (const std::string& text : registers) {
+    const auto word = static_cast<std::uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
+    for (int byte = 0; byte < 4; ++byte) {
+      const auto value = static_cast<unsigned>((word >> (8 * byte)) & 0xFFu);
+      digest.push_back(kDigits[value >> 4]);
+      digest.push_back(kDigits[value & 0xFu]);
+    }
+  }
+  return digest;
+}
+
+void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool readRegisters,
+                   const ModuleClassObject& classObject, DigestClient& client,
+                   const std::function<void(std::size_t, const DigestOutcome&)>& finish) {
+  std::size_t parallel = 0;
+  for (const DigestInput& input : inputs) {
+    parallel += input.kind == InputKind::StandardInput ? 0 : 1;
+  }
+  const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs, parallel));
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      finish(i, DigestOne(client, inputs[i], readRegisters));
+    }
+    return;
+  }
+  std::vector<DigestOutcome> outcomes(inputs.size());
+  Completions completions(inputs.size());
+  std::atomic<std::size_t> next{0};
+  {
+    const WorkerThreads workers(threads, [&](unsigned) {
+      const ThreadApartment apartment;
+      std::string error;
+      const std::unique_ptr<ModuleDigestClient> own = classObject.NewObject(error);
+      for (std::size_t i = next.fetch_add(1); i < inputs.size(); i = next.fetch_add(1)) {
+        if (inputs[i].kind == InputKind::StandardInput) {
+          continue;
+        }
+        if (own != nullptr) {
+          outcomes[i] = DigestOne(*own, inputs[i], readRegisters);
+        } else {
+          outcomes[i].reason = error;
+        }
+        completions.MarkDone(i);
+      }
+    });
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (inputs[i].kind == InputKind::StandardInput) {
+        outcomes[i] = DigestOne(client, inputs[i], readRegisters);
+      } else {
+        completions.WaitFor(i);
+      }
+      finish(i, outcomes[i]);
+      outcomes[i] = DigestOutcome();
+    }
+  }
+}
+
+}  // namespace corvanta::cli

@@ -1,0 +1,60 @@
+// One digest as the client makes it, and many of them made on worker
+// threads and handed back in the order of their inputs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "command_line.h"
+#include "digest_client.h"
+#include "module_digest_client.h"
+
+namespace corvanta::cli {
+
+enum class InputKind { Text, File, StandardInput };
+
+// One input to digest.
+struct DigestInput {
+  const Argument* argument = nullptr;  // the TEXT or FILE; unused for standard input
+  InputKind kind = InputKind::Text;
+};
+
+// What became of one input.
+struct DigestOutcome {
+  bool made = false;
+  std::string digest;  // the digest text, when made
+  // Why there is no digest; `reasonNamesInput` when the reason belongs
+  // with the input's name ("no such file"), not when a call failed
+  // ("error 6: Overflow").
+  std::string reason;
+  bool reasonNamesInput = false;
+  // RegisterA to RegisterD after the digest, when asked for and read.
+  std::array<std::string, 4> registers;
+  std::string registersError;  // why they could not be read
+};
+
+// MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and
+// MD5Final on standard input; then the registers if `readRegisters`.
+DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool readRegisters);
+
+// The 32 lowercase hexadecimal digits of the usual MD5 digest, built from
+// the signed decimal texts of words A to D, each word lowest byte first.
+std::string StandardDigest(const std::array<std::string, 4>& registers);
+
+// The text of a call's failure: "error 6: Overflow".
+std::string CallErrorText(const CallStatus& status);
+
+// Digests every input and calls finish(index, outcome) for each, in input
+// order, on the calling thread. With `jobs` above 1 the files are digested
+// on up to `jobs` worker threads, each with an object of its own from the
+// class object (on Windows each in an apartment of its own); standard
+// input is always read by the calling thread with `client`, when its turn
+// comes.
+void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool readRegisters,
+                   const ModuleClassObject& classObject, DigestClient& client,
+                   const std::function<void(std::size_t, const DigestOutcome&)>& finish);
+
+}  // namespace corvanta::cli

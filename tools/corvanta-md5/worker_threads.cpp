@@ -1,0 +1,146 @@
+#include "worker_threads.h"
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <sched.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#endif
+
+namespace corvanta::cli {
+
+unsigned ProcessorCount() {
+#if defined(_WIN32)
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<unsigned>(info.dwNumberOfProcessors) : 1u;
+#else
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? count : 1u;
+#endif
+}
+
+#if defined(_WIN32)
+
+struct Completions::State {
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+  std::vector<bool> done;
+};
+
+void Completions::MarkDone(std::size_t item) {
+  AcquireSRWLockExclusive(&state_->lock);
+  state_->done[item] = true;
+  ReleaseSRWLockExclusive(&state_->lock);
+  WakeAllConditionVariable(&state_->changed);
+}
+
+void Completions::WaitFor(std::size_t item) {
+  AcquireSRWLockExclusive(&state_->lock);
+  while (!state_->done[item]) {
+    SleepConditionVariableSRW(&state_->changed, &state_->lock, INFINITE, 0);
+  }
+  ReleaseSRWLockExclusive(&state_->lock);
+}
+
+struct WorkerThreads::Thread {
+  HANDLE handle = nullptr;
+  WorkerThreads* owner = nullptr;
+  unsigned index = 0;
+
+  static unsigned __stdcall Start(void* self) {
+    auto* thread = static_cast<Thread*>(self);
+    thread->owner->body_(thread->index);
+    return 0;
+  }
+};
+
+WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body) : body_(std::move(body)) {
+  for (unsigned i = 0; i < count; ++i) {
+    auto thread = std::make_unique<Thread>();
+    thread->owner = this;
+    thread->index = i;
+    const std::uintptr_t handle = _beginthreadex(nullptr, 0, &Thread::Start, thread.get(), 0, nullptr);
+    if (handle == 0) {
+      // No more threads: the ones started do the work.
+      if (i == 0) {
+        body_(0);
+      }
+      break;
+    }
+    thread->handle = reinterpret_cast<HANDLE>(handle);
+    threads_.push_back(std::move(thread));
+  }
+}
+
+WorkerThreads::~WorkerThreads() {
+  for (const auto& thread : threads_) {
+    WaitForSingleObject(thread->handle, INFINITE);
+    CloseHandle(thread->handle);
+  }
+}
+
+#else
+
+struct Completions::State {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<bool> done;
+};
+
+void Completions::MarkDone(std::size_t item) {
+  {
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->done[item] = true;
+  }
+  state_->changed.notify_all();
+}
+
+void Completions::WaitFor(std::size_t item) {
+  std::unique_lock<std::mutex> hold(state_->lock);
+  state_->changed.wait(hold, [&] { return static_cast<bool>(state_->done[item]); });
+}
+
+struct WorkerThreads::Thread {
+  std::thread thread;
+};
+
+WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body) : body_(std::move(body)) {
+  for (unsigned i = 0; i < count; ++i) {
+    auto thread = std::make_unique<Thread>();
+    try {
+      thread->thread = std::thread(body_, i);
+    } catch (const std::system_error&) {
+      // No more threads: the ones started do the work.
+      if (i == 0) {
+        body_(0);
+      }
+      break;
+    }
+    threads_.push_back(std::move(thread));
+  }
+}
+
+WorkerThreads::~WorkerThreads() {
+  for (const auto& thread : threads_) {
+    thread->thread.join();
+  }
+}
+
+#endif
+
+Completions::Completions(std::size_t count) : state_(std::make_unique<State>()) { state_->done.assign(count, false); }
+
+Completions::~Completions() = default;
+
+}  // namespace corvanta::cli

@@ -1,0 +1,48 @@
+// Threads for digesting many files at once, over the system's own thread
+// functions: the Windows build's C++ library has no std::thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace corvanta::cli {
+
+// The number of processors that this process may run on; at least 1.
+unsigned ProcessorCount();
+
+// Which items of a run are finished, for one thread that waits for them in
+// order while others finish them.
+class Completions {
+ public:
+  explicit Completions(std::size_t count);
+  ~Completions();
+  Completions(const Completions&) = delete;
+  Completions& operator=(const Completions&) = delete;
+
+  void MarkDone(std::size_t item);
+  // Returns once MarkDone(item) has been called.
+  void WaitFor(std::size_t item);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// `count` threads, each running body(index) from its start; the destructor
+// waits for every one to end.
+class WorkerThreads {
+ public:
+  WorkerThreads(unsigned count, std::function<void(unsigned)> body);
+  ~WorkerThreads();
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+ private:
+  struct Thread;
+  std::function<void(unsigned)> body_;
+  std::vector<std::unique_ptr<Thread>> threads_;
+};
+
+}  // namespace corvanta::cli
