@@ -15,7 +15,7 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   if (!IsEqualCLSID(rclsid, corvanta::CLSID_MD5)) {
     return CLASS_E_CLASSNOTAVAILABLE;
   }
-  return corvanta::Md5ClassFactory::Create(riid, ppv);
+  return corvanta::Md5ClassFactory::Get(riid, ppv);
 }
 
 STDAPI DllCanUnloadNow() { return corvanta::ModuleCounts::CanUnload() ? S_OK : S_FALSE; }

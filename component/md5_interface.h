@@ -3,16 +3,10 @@
 // reference; a result is the last parameter, a pointer to its place.
 #pragma once
 
+#include "component/platform/com_object.h"
 #include "component/platform/platform.h"
 
-#if defined(_WIN32)
-// The system's interface declarations leave their destructors implicit and
-// public; an object is only ever deleted by its own Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
-
-struct _MD5 : IDispatch {
+struct _MD5 : corvanta::InterfaceBase<IDispatch> {
   virtual HRESULT STDMETHODCALLTYPE get_RegisterA(BSTR* result) = 0;                            // slot 7
   virtual HRESULT STDMETHODCALLTYPE get_RegisterB(BSTR* result) = 0;                            // slot 8
   virtual HRESULT STDMETHODCALLTYPE get_RegisterC(BSTR* result) = 0;                            // slot 9
@@ -31,7 +25,3 @@ struct _MD5 : IDispatch {
   _MD5& operator=(const _MD5&) = default;
   ~_MD5() = default;
 };
-
-#if defined(_WIN32)
-#pragma GCC diagnostic pop
-#endif

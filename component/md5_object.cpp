@@ -1,11 +1,7 @@
 #include "component/md5_object.h"
 
-#include <new>
-
 #include "component/dispatch.h"
 #include "component/error_reporting.h"
-#include "component/identifiers.h"
-#include "component/module_counts.h"
 #include "component/type_library.h"
 
 namespace corvanta {
@@ -36,50 +32,6 @@ HRESULT TextMember(BSTR* result, Body&& body) noexcept {
 }
 
 }  // namespace
-
-Md5Object::Md5Object() noexcept { ModuleCounts::ObjectCreated(); }
-
-Md5Object::~Md5Object() { ModuleCounts::ObjectDestroyed(); }
-
-HRESULT Md5Object::Create(REFIID riid, void** object) noexcept {
-  if (object == nullptr) {
-    return E_POINTER;
-  }
-  *object = nullptr;
-  auto* created = new (std::nothrow) Md5Object();
-  if (created == nullptr) {
-    return E_OUTOFMEMORY;
-  }
-  const HRESULT hr = created->QueryInterface(riid, object);
-  created->Release();
-  return hr;
-}
-
-HRESULT Md5Object::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) {
-    return E_POINTER;
-  }
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID__MD5)) {
-    *ppvObject = static_cast<_MD5*>(this);
-  } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
-    *ppvObject = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG Md5Object::AddRef() { return ++references_; }
-
-ULONG Md5Object::Release() {
-  const ULONG left = --references_;
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
 
 HRESULT Md5Object::GetTypeInfoCount(UINT* pctinfo) {
   if (pctinfo == nullptr) {

@@ -2,35 +2,22 @@
 // IUnknown) and ISupportErrorInfo, freed when its last reference goes.
 #pragma once
 
-#include <atomic>
-
+#include "component/identifiers.h"
 #include "component/md5_interface.h"
+#include "component/module_counts.h"
+#include "component/platform/com_object.h"
 #include "component/platform/platform.h"
 #include "engine/digest_object.h"
 
 namespace corvanta {
 
-#if defined(_WIN32)
-// The system's interface declarations leave their destructors implicit and
-// public; an object is only ever deleted by its own Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
+class Md5Object;
+using Md5ObjectBase = ComObject<Md5Object, ModuleCounts, Exposes<_MD5, IID__MD5, IID_IDispatch>,
+                                Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>;
 
-class Md5Object final : public _MD5, public ISupportErrorInfo {
+// Create (from the base) makes a new object in the state "new".
+class Md5Object final : public Md5ObjectBase {
  public:
-  // Makes a new object in the state "new" and hands out the interface
-  // `riid` of it; E_NOINTERFACE (and no object) for any other interface.
-  static HRESULT Create(REFIID riid, void** object) noexcept;
-
-  Md5Object(const Md5Object&) = delete;
-  Md5Object& operator=(const Md5Object&) = delete;
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-
   // IDispatch
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
@@ -56,14 +43,10 @@ class Md5Object final : public _MD5, public ISupportErrorInfo {
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
  private:
-  Md5Object() noexcept;
-  ~Md5Object();
+  friend Md5ObjectBase;
+  Md5Object() noexcept = default;
+  ~Md5Object() = default;
 
-  std::atomic<ULONG> references_{1};
-
-#if defined(_WIN32)
-#pragma GCC diagnostic pop
-#endif
   DigestObject digest_;
 };
 

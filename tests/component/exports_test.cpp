@@ -31,6 +31,19 @@ TEST(ClassObject, OnlyTheClassMD5HasOne) {
   EXPECT_TRUE(unknown);
 }
 
+TEST(ClassObject, IsOneObjectWhoseEveryReferenceKeepsTheModule) {
+  ASSERT_EQ(DllCanUnloadNow(), S_OK);
+  Ref<IClassFactory> first;
+  Ref<IUnknown> second;
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, first.OutVoid()), S_OK);
+  ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IUnknown, second.OutVoid()), S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(first.Get()), second.Get());
+  first.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  second.Reset();
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
 TEST(ClassObject, CreatesIndependentObjectsAndRefusesAggregation) {
   Ref<IClassFactory> factory;
   ASSERT_EQ(DllGetClassObject(CLSID_MD5, IID_IClassFactory, factory.OutVoid()), S_OK);

@@ -1,41 +1,17 @@
 #include "error_info.h"
 
-#include <atomic>
-#include <new>
+#include "../com_object.h"
 
 namespace {
 
+class ErrorObject;
+using ErrorObjectBase =
+    corvanta::ComObject<ErrorObject, corvanta::NotCounted, corvanta::Exposes<IErrorInfo, IID_IErrorInfo>,
+                        corvanta::Exposes<ICreateErrorInfo, IID_ICreateErrorInfo>>;
+
 // One error object serves both the creator's interface and the reader's.
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public ErrorObjectBase {
  public:
-  ErrorObject() = default;
-  ErrorObject(const ErrorObject&) = delete;
-  ErrorObject& operator=(const ErrorObject&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) {
-      return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-      *ppvObject = static_cast<IErrorInfo*>(this);
-    } else if (riid == IID_ICreateErrorInfo) {
-      *ppvObject = static_cast<ICreateErrorInfo*>(this);
-    } else {
-      *ppvObject = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
-
   HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) override {
     if (pGUID == nullptr) {
       return E_INVALIDARG;
@@ -71,6 +47,8 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
   }
 
  private:
+  friend ErrorObjectBase;
+  ErrorObject() = default;
   ~ErrorObject() {
     SysFreeString(source_);
     SysFreeString(description_);
@@ -95,7 +73,6 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
     return S_OK;
   }
 
-  std::atomic<ULONG> references_{1};
   GUID guid_ = GUID_NULL;
   BSTR source_ = nullptr;
   BSTR description_ = nullptr;
@@ -124,9 +101,10 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
   if (pperrinfo == nullptr) {
     return E_INVALIDARG;
   }
-  auto* object = new (std::nothrow) ErrorObject();
-  *pperrinfo = object;
-  return object == nullptr ? E_OUTOFMEMORY : S_OK;
+  void* created = nullptr;
+  const HRESULT hr = ErrorObject::Create(IID_ICreateErrorInfo, &created);
+  *pperrinfo = static_cast<ICreateErrorInfo*>(created);
+  return hr;
 }
 
 HRESULT SetErrorInfo(ULONG /*dwReserved*/, IErrorInfo* perrinfo) {
