@@ -68,20 +68,86 @@ HRESULT RemoveTree(const Text& path) {
 
 #if defined(_WIN32)
 
-// The system kind of the type library that this module embeds and registers.
+// The system kind of the type library that this module embeds and
+// registers, and the registry view of the modules of the other
+// architecture on the same system.
 #if defined(_WIN64)
 constexpr SYSKIND kSystemKind = SYS_WIN64;
+constexpr OLECHAR kSystemKindKey[] = OLESTR("win64");
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
 #else
 constexpr SYSKIND kSystemKind = SYS_WIN32;
+constexpr OLECHAR kSystemKindKey[] = OLESTR("win32");
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 #endif
 
-bool KeyExists(const Text& path) {
+// A 64-bit system has a view for each architecture; a 32-bit process sees
+// the 64-bit one only when it runs on such a system.
+bool HasOtherView() {
+#if defined(_WIN64)
+  return true;
+#else
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) != FALSE && wow64 != FALSE;
+#endif
+}
+
+// `view` is 0 for this module's own view, or kOtherView.
+bool KeyExists(const Text& path, REGSAM view = 0) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
     return false;
   }
   RegCloseKey(key);
   return true;
+}
+
+// Removes HKEY_CLASSES_ROOT\<parent>\<name> as the given view sees it.
+HRESULT RemoveTreeInView(const Text& parent, const Text& name, REGSAM view) {
+  HKEY key = nullptr;
+  const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, parent.c_str(), 0, KEY_ALL_ACCESS | view, &key);
+  if (opened == ERROR_FILE_NOT_FOUND) {
+    return S_OK;
+  }
+  if (opened != ERROR_SUCCESS) {
+    return FromRegistry(opened);
+  }
+  const LSTATUS status = RegDeleteTreeW(key, name.c_str());
+  RegCloseKey(key);
+  return status == ERROR_FILE_NOT_FOUND ? S_OK : FromRegistry(status);
+}
+
+HRESULT RemoveLibraryAndInterface(REGSAM view) {
+  return FirstFailure(RemoveTreeInView(OLESTR("TypeLib"), GuidText(LIBID_CorvantaMD5), view),
+                      RemoveTreeInView(OLESTR("Interface"), GuidText(IID__MD5), view));
+}
+
+// Whether the module of the other architecture has its class registered.
+bool OtherViewRegistersClass() {
+  return HasOtherView() && KeyExists(ClassKey() + OLESTR("\\InprocServer32"), kOtherView);
+}
+
+// The path under which the module is registered. The platform's readers
+// of registered paths take at most MAX_PATH characters, and a `\\?\`
+// prefix does not lift that for LoadTypeLibEx (it answers
+// TYPE_E_CANTLOADLIBRARY). A longer path is registered in its short form,
+// which the volume gives while it keeps 8.3 names; otherwise it stays as
+// it is, and registration fails as the platform then must.
+Text RegisteredPath(const Text& modulePath) {
+  if (modulePath.size() < MAX_PATH) {
+    return modulePath;
+  }
+  const DWORD size = GetShortPathNameW(modulePath.c_str(), nullptr, 0);
+  if (size == 0) {
+    return modulePath;
+  }
+  Text shortPath(size, OLECHAR{0});
+  const DWORD length = GetShortPathNameW(modulePath.c_str(), shortPath.data(), size);
+  if (length == 0 || length >= size) {
+    return modulePath;
+  }
+  shortPath.resize(length);
+  return shortPath;
 }
 
 // The platform reads the embedded type library and writes its TypeLib and
@@ -99,11 +165,27 @@ HRESULT RegisterTypeLibrary(const Text& modulePath) {
   return hr;
 }
 
-HRESULT UnregisterTypeLibrary() {
-  if (!KeyExists(TypeLibraryKey())) {
-    return S_OK;
+// The library's key and the interface's key are shared with the other
+// architecture's registration (the interface's under Wine; on Windows each
+// view has its own). While the other module's class is registered, only
+// this module's own entry under the library's key goes; the platform's
+// UnRegisterTypeLib is not asked then, as it would take the interface's key
+// with it.
+//
+// Otherwise the platform's call removes what it can. It reloads the library
+// from the registered path and fails when that file has moved or gone
+// (TYPE_E_INVALIDSTATE), so whatever is left is removed here, in both
+// views; success means that nothing is left.
+HRESULT UnregisterTypeLibrary(bool sharedWithOtherView) {
+  const Text library = TypeLibraryKey();
+  if (sharedWithOtherView) {
+    return RemoveTree(library + OLESTR("\\") + kVersionText + OLESTR("\\0\\") + kSystemKindKey);
   }
-  return UnRegisterTypeLib(LIBID_CorvantaMD5, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL, kSystemKind);
+  if (KeyExists(library)) {
+    UnRegisterTypeLib(LIBID_CorvantaMD5, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL, kSystemKind);
+  }
+  const HRESULT removed = RemoveLibraryAndInterface(0);
+  return HasOtherView() ? FirstFailure(removed, RemoveLibraryAndInterface(kOtherView)) : removed;
 }
 
 #else
@@ -131,7 +213,15 @@ HRESULT RegisterTypeLibrary(const Text& modulePath) {
       .Status();
 }
 
-HRESULT UnregisterTypeLibrary() { return FirstFailure(RemoveTree(TypeLibraryKey()), RemoveTree(InterfaceKey())); }
+// Paths of any length are read back whole.
+Text RegisteredPath(const Text& modulePath) { return modulePath; }
+
+// One registry view, so nothing is shared.
+bool OtherViewRegistersClass() { return false; }
+
+HRESULT UnregisterTypeLibrary(bool /*sharedWithOtherView*/) {
+  return FirstFailure(RemoveTree(TypeLibraryKey()), RemoveTree(InterfaceKey()));
+}
 
 #endif
 
@@ -153,7 +243,15 @@ HRESULT RegisterClass(const Text& modulePath) {
       .Status();
 }
 
-HRESULT UnregisterClass() { return FirstFailure(RemoveTree(ClassKey()), RemoveTree(kProgId)); }
+// Everything that RegisterServer writes, but the keys that the two views
+// share while the other architecture's module still registers the class:
+// the ProgID's, and those of the type library.
+HRESULT RemoveRegistration() {
+  const HRESULT classRemoved = RemoveTree(ClassKey());
+  const bool shared = OtherViewRegistersClass();
+  const HRESULT progIdRemoved = shared ? S_OK : RemoveTree(kProgId);
+  return FirstFailure(FirstFailure(classRemoved, progIdRemoved), UnregisterTypeLibrary(shared));
+}
 
 }  // namespace
 
@@ -161,19 +259,18 @@ HRESULT UnregisterClass() { return FirstFailure(RemoveTree(ClassKey()), RemoveTr
 // written before it is removed again.
 HRESULT RegisterServer() noexcept {
   try {
-    const Text modulePath = ModulePath();
+    const Text modulePath = RegisteredPath(ModulePath());
     if (modulePath.empty()) {
       return E_UNEXPECTED;
     }
     const HRESULT library = RegisterTypeLibrary(modulePath);
     if (FAILED(library)) {
-      UnregisterTypeLibrary();
+      UnregisterTypeLibrary(OtherViewRegistersClass());
       return library;
     }
     const HRESULT registeredClass = RegisterClass(modulePath);
     if (FAILED(registeredClass)) {
-      UnregisterClass();
-      UnregisterTypeLibrary();
+      RemoveRegistration();
       return registeredClass;
     }
     return S_OK;
@@ -185,8 +282,7 @@ HRESULT RegisterServer() noexcept {
 // Everything is removed that can be; the first failure is the answer.
 HRESULT UnregisterServer() noexcept {
   try {
-    const HRESULT classRemoved = UnregisterClass();
-    return FirstFailure(classRemoved, UnregisterTypeLibrary());
+    return RemoveRegistration();
   } catch (...) {
     return E_OUTOFMEMORY;
   }

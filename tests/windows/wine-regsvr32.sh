@@ -14,7 +14,7 @@ source "$(dirname "$0")/wine_env.sh"
 [ $# -eq 3 ] || { echo "usage: $0 register|unregister PREFIX MODULE.dll" >&2; exit 2; }
 action=$1
 wine_env "$2"
-module=$(winepath -w "$3")
+module=$(windows_path "$3")
 
 clsid='{B80A2882-1861-4030-98B5-08898D17558E}'
 iid='{1D70A896-8A3F-40ED-A090-3F98E996CEBB}'

@@ -37,6 +37,14 @@ wine_env() {
   return 0
 }
 
+# windows_path FILE: FILE as Wine names it, on drive Z:, the root of the
+# Unix file system. winepath -w would cut paths longer than 260 characters.
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+
 # wine_prefix_of FILE: the suite's prefix of the build tree that holds FILE,
 # found by walking up to the tree's CMakeCache.txt.
 wine_prefix_of() {

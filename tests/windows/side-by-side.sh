@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The 32-bit and the 64-bit module registered side by side in one 64-bit
+# prefix: each host gets the module of its own architecture, unregistering
+# one leaves the other fully working, and unregistering both leaves nothing
+# in either registry view.
+#   side-by-side.sh PREFIX WINDOWS-BUILD WINDOWS64-BUILD
+# The builds are those of the presets windows and windows64; each gives
+# its CorvantaMD5.dll and its client test program. The prefix is made
+# fresh here; its server is left running for the caller to stop.
+#
+# The 64-bit host is System32's program run by the 64-bit loader (cscript,
+# regsvr32, reg), the 32-bit host SysWOW64's run by the 32-bit one.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_env.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 PREFIX WINDOWS-BUILD WINDOWS64-BUILD" >&2; exit 2; }
+prefix=$1
+build32=$(cd "$2" && pwd)
+build64=$(cd "$3" && pwd)
+bash "$here/wine-prefix.sh" create "$prefix" win64 || exit 1
+wine_env "$prefix"
+wine64=/usr/lib/wine/wine64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+checks=0
+failed=0
+# check NAME COMMAND...: one check, passed when COMMAND succeeds; its
+# output is shown only when it fails.
+check() {
+  local name=$1 status
+  shift
+  checks=$((checks + 1))
+  "$@" >"$work/out" 2>&1
+  status=$?
+  if [ $status -eq 0 ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name"
+    sed 's/^/    /' "$work/out" | tr -d '\r' | tail -n 40
+    failed=$((failed + 1))
+  fi
+}
+
+# The loader and the System32 or SysWOW64 folder of each host.
+loader() { if [ "$1" = 64 ]; then echo "$wine64"; else echo wine; fi; }
+system_folder() { if [ "$1" = 64 ]; then echo 'C:\windows\system32'; else echo 'C:\windows\syswow64'; fi; }
+module_of() { if [ "$1" = 64 ]; then winepath -w "$build64/CorvantaMD5.dll"; else winepath -w "$build32/CorvantaMD5.dll"; fi; }
+client_of() { if [ "$1" = 64 ]; then echo "$build64/tests/windows/windows_client_tests.exe"; else echo "$build32/tests/windows/windows_client_tests.exe"; fi; }
+
+# regsvr32 HOST [/u]: the host's own regsvr32 on the host's module.
+regsvr32() {
+  "$(loader "$1")" "$(system_folder "$1")\\regsvr32.exe" /s ${2:+"$2"} "$(module_of "$1")"
+}
+
+# loads_own_module HOST: the host's cscript gets D6963F7D90015098 for
+# CreateObject("CorvantaMD5.MD5").MD5("abc"), and the one CorvantaMD5.dll
+# that the process loaded is the host's module.
+loads_own_module() {
+  local script out loaded want
+  script=$(winepath -w "$here/host_digest.vbs")
+  out=$(WINEDEBUG=+loaddll "$(loader "$1")" "$(system_folder "$1")\\cscript.exe" //nologo "$script" 2>"$work/trace" |
+    tr -d '\r')
+  echo "cscript printed: $out"
+  loaded=$(sed -n 's/.*Loaded L"\(.*CorvantaMD5\.dll\)" at .*/\1/Ip' "$work/trace" | sed 's/\\\\/\\/g' | sort -u)
+  want=$(module_of "$1")
+  echo "loaded: [$loaded], expected [$want]"
+  [ "$out" = D6963F7D90015098 ] && [ "${loaded,,}" = "${want,,}" ]
+}
+
+# works HOST: the whole VBScript suite through the host's cscript, and the
+# host's client program: the registry entries (its own type library
+# entry), every member, and calls marshalled into a second apartment.
+works() {
+  check "$1-bit host: module of its own architecture" loads_own_module "$1"
+  check "$1-bit host: VBScript suite" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" "$prefix" \
+    "$here/md5_suite.vbs"
+  check "$1-bit host: client program" "$(loader "$1")" "$(client_of "$1")" --gtest_color=no "$(module_of "$1")"
+}
+
+unregistered() {
+  check "$1-bit host: CreateObject fails with error 429" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" \
+    "$prefix" "$here/unregistered.vbs"
+}
+
+# Every key and value of the registry, as the 64-bit reg exports it: the
+# machine's hive holds both views (the 32-bit one under Wow6432Node).
+registry_text() {
+  local hive
+  for hive in HKLM HKCU; do
+    "$wine64" reg export "$hive" "$(winepath -w "$work/$hive.reg")" /y >/dev/null 2>&1 || return 1
+    iconv -f UTF-16LE -t UTF-8 "$work/$hive.reg" 2>/dev/null || cat "$work/$hive.reg"
+  done
+}
+
+# nothing_left: no key or value names the class, its ProgID, the type
+# library or the interface.
+nothing_left() {
+  local text found
+  text=$(registry_text) || { echo "reg export failed"; return 1; }
+  [ ${#text} -gt 100000 ] || { echo "the registry's export is too short to be whole"; return 1; }
+  found=$(grep -i -E 'B80A2882-1861-4030-98B5-08898D17558E|D74C825E-DC67-46CB-96B2-FE61DADE7FED|1D70A896-8A3F-40ED-A090-3F98E996CEBB|CorvantaMD5\.MD5' \
+    <<<"$text")
+  [ -z "$found" ] || { echo "still named in the registry:"; echo "$found"; return 1; }
+}
+
+check "64-bit module registered by System32's regsvr32" regsvr32 64
+check "32-bit module registered by SysWOW64's regsvr32" regsvr32 32
+works 64
+works 32
+
+check "64-bit module unregistered" regsvr32 64 /u
+works 32
+unregistered 64
+
+check "64-bit module registered again" regsvr32 64
+check "32-bit module unregistered" regsvr32 32 /u
+works 64
+unregistered 32
+
+check "64-bit module unregistered, the last one" regsvr32 64 /u
+check "nothing left after the 64-bit module went last" nothing_left
+
+register_both() { regsvr32 32 && regsvr32 64; }
+check "both registered again" register_both
+check "64-bit module unregistered first" regsvr32 64 /u
+check "32-bit module unregistered, the last one" regsvr32 32 /u
+check "nothing left after the 32-bit module went last" nothing_left
+unregistered 32
+unregistered 64
+
+echo "side-by-side: $((checks - failed)) passed, $failed failed"
+[ "$failed" = 0 ]
