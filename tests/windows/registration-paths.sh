@@ -4,7 +4,9 @@
 #   - registered from one folder, that file moved away, then unregistered
 #     with a copy in another folder: regsvr32 succeeds and nothing is left;
 #   - registered from a path of more than 260 characters: CreateObject
-#     finds the module, and unregistration leaves nothing.
+#     finds the module, and unregistration leaves nothing;
+#   - from a path whose short form is longer than that too, registration
+#     fails and leaves nothing.
 #   registration-paths.sh PREFIX MODULE.dll
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,6 +56,14 @@ digest() {
 }
 check "CreateObject finds the module registered from the long path" digest
 check "unregistered from the long path" regsvr32 unregister "$deep/CorvantaMD5.dll"
+
+# 32 folders, each of whose short names takes 9 characters with its
+# separator.
+deeper=$work
+for ((i = 0; i < 32; i++)); do deeper+=/folder-of-many-letters; done
+mkdir -p "$deeper"
+cp "$module" "$deeper/CorvantaMD5.dll"
+check "registration from a path too long even in short form fails cleanly" regsvr32 refused "$deeper/CorvantaMD5.dll"
 
 echo "registration paths: $((checks - failed)) passed, $failed failed"
 [ "$failed" = 0 ]

@@ -3,6 +3,8 @@
 # prefix and checks the registry afterwards.
 #   wine-regsvr32.sh register PREFIX MODULE.dll
 #   wine-regsvr32.sh unregister PREFIX MODULE.dll
+#   wine-regsvr32.sh refused PREFIX MODULE.dll   registration fails (exit 5)
+#                                               and leaves nothing behind
 # regsvr32 answers 0 on success, 3 when the module cannot be loaded, 4 when
 # it lacks the entry point and 5 when the entry point reports a failure.
 # The regsvr32 and the registry view are those of the prefix's own
@@ -11,7 +13,7 @@
 set -uo pipefail
 source "$(dirname "$0")/wine_env.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 register|unregister PREFIX MODULE.dll" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 register|unregister|refused PREFIX MODULE.dll" >&2; exit 2; }
 action=$1
 wine_env "$2"
 module=$(windows_path "$3")
@@ -29,6 +31,13 @@ fail() {
 # key_exists KEY: whether the registry holds KEY.
 key_exists() { "$wine_host" reg query "$1" >/dev/null 2>&1; }
 
+nothing_registered() {
+  local key
+  for key in 'HKCR\CorvantaMD5.MD5' "HKCR\\CLSID\\$clsid" "HKCR\\Interface\\$iid" "HKCR\\TypeLib\\$libid"; do
+    key_exists "$key" && fail "$key is still registered"
+  done
+}
+
 case $action in
   register)
     "$wine_host" regsvr32 /s "$module"
@@ -41,9 +50,13 @@ case $action in
     "$wine_host" regsvr32 /u /s "$module"
     status=$?
     [ $status -eq 0 ] || fail "regsvr32 /u /s $module exited with $status"
-    for key in 'HKCR\CorvantaMD5.MD5' "HKCR\\CLSID\\$clsid" "HKCR\\Interface\\$iid" "HKCR\\TypeLib\\$libid"; do
-      key_exists "$key" && fail "$key is still registered"
-    done
+    nothing_registered
+    ;;
+  refused)
+    "$wine_host" regsvr32 /s "$module"
+    status=$?
+    [ $status -eq 5 ] || fail "regsvr32 /s $module exited with $status, expected 5"
+    nothing_registered
     ;;
   *)
     echo "unknown action $action" >&2
