@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/message_limits.h"
+
 namespace corvanta::bench {
 
-inline constexpr std::int64_t kLargestFileBytes = 268435455;
+inline constexpr std::int64_t kLargestFileBytes = kLongestMessage;
 
 // The path of the file, made on first use; empty when it cannot be had.
 const std::string& BigFilePath();

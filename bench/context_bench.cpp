@@ -14,11 +14,9 @@
 namespace corvanta::bench {
 namespace {
 
-constexpr std::int32_t kLargestUpdate = 32767;
-
 void UpdateCorvanta(benchmark::State& state) {
-  const auto data = PatternBytes(kLargestUpdate);
-  const ByteArray view(data.data(), 0, kLargestUpdate);
+  const auto data = PatternBytes(kLargestPiece);
+  const ByteArray view(data.data(), 0, kLargestPiece);
   DigestObject object;
   object.MD5Init();
   for (auto _ : state) {
@@ -26,21 +24,21 @@ void UpdateCorvanta(benchmark::State& state) {
     if (object.TotalBytes > (1 << 30)) {
       object.TotalBytes %= 64;
     }
-    object.MD5Update(kLargestUpdate, view);
+    object.MD5Update(kLargestPiece, view);
     benchmark::DoNotOptimize(object.Registers);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestUpdate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestPiece);
 }
 
 void UpdateOpenSSL(benchmark::State& state) {
-  const auto data = PatternBytes(kLargestUpdate);
+  const auto data = PatternBytes(kLargestPiece);
   MD5_CTX context;
   MD5_Init(&context);
   for (auto _ : state) {
     MD5_Update(&context, data.data(), data.size());
     benchmark::DoNotOptimize(context);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestUpdate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestPiece);
 }
 
 void TextCorvanta(benchmark::State& state) {

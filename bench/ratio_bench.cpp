@@ -42,9 +42,8 @@ void CompressionRatio(benchmark::State& state) {
 }
 
 void UpdateRatio(benchmark::State& state) {
-  constexpr std::int32_t kLargestUpdate = 32767;
-  const auto data = PatternBytes(kLargestUpdate);
-  const ByteArray view(data.data(), 0, kLargestUpdate);
+  const auto data = PatternBytes(kLargestPiece);
+  const ByteArray view(data.data(), 0, kLargestPiece);
   DigestObject object;
   object.MD5Init();
   MD5_CTX context;
@@ -55,7 +54,7 @@ void UpdateRatio(benchmark::State& state) {
         if (object.TotalBytes > (1 << 30)) {
           object.TotalBytes %= 64;
         }
-        object.MD5Update(kLargestUpdate, view);
+        object.MD5Update(kLargestPiece, view);
         benchmark::DoNotOptimize(object.Registers);
       },
       [&] {

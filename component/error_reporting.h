@@ -1,5 +1,5 @@
-// How a member's failure leaves the interface: a runtime error becomes the
-// status 0x800A0000 + its number with error information for the caller,
+// How a member's failure leaves the interface: a runtime error becomes its
+// status (StatusOfError) with error information for the caller,
 // running out of memory becomes E_OUTOFMEMORY, and nothing else escapes.
 #pragma once
 
@@ -9,11 +9,6 @@
 #include "component/runtime/runtime_error.h"
 
 namespace corvanta {
-
-// The status that carries a runtime error number.
-constexpr HRESULT StatusOfError(ErrorNumber number) {
-  return static_cast<HRESULT>(0x800A0000u + static_cast<std::uint32_t>(number));
-}
 
 // Leaves error information (source, description, the interface's IID) for
 // the calling thread and returns the error's status.

@@ -25,7 +25,7 @@ void DigestObject::DecodeBlock(const std::int16_t& Length, LocalArray<Word, 17>&
 void DigestObject::MD5Transform(const ByteArray& Block) {
   // Decoding reads the indices 0 to 63 before any step runs, so a block
   // that lacks one fails here with the registers untouched.
-  if (Block.AvailableFrom(0) < 64) {
+  if (Block.AvailableFrom(0) < kBlockBytes) {
     Raise(ErrorNumber::SubscriptOutOfRange);
   }
   TransformBlocks(Block.Address(0), 1);

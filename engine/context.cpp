@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "component/runtime/checked_arithmetic.h"
+#include "engine/block_layout.h"
 #include "engine/digest_object.h"
 #include "engine/message_limits.h"
 
@@ -15,10 +16,8 @@ namespace corvanta {
 
 namespace {
 
-constexpr std::int32_t kBlockBytes = 64;
-constexpr std::int32_t kLargestPosition = INT16_MAX;
-// Where the length field starts in the final block.
-constexpr std::int32_t kLengthAt = 56;
+// Positions are 16-bit integers: one past the largest piece overflows.
+constexpr std::int32_t kLargestPosition = kLargestPiece;
 
 }  // namespace
 
@@ -52,7 +51,7 @@ void DigestObject::CopyToBlock(const ByteArray& source, std::int32_t first, std:
 }
 
 void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& InputBuffer) {
-  std::int32_t index = TotalBytes % kBlockBytes;
+  std::int32_t index = BlockIndex(TotalBytes);
   const std::int32_t partLen = kBlockBytes - index;
   TotalBytes = CheckedAdd(TotalBytes, InputLen);
 
@@ -99,20 +98,20 @@ void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& Inpu
 // final block, as the calls leave it.
 void DigestObject::FinishInBlockBuffer() {
   const auto bitCount = static_cast<std::uint32_t>(TotalBytes) * 8u;
-  const std::int32_t index = TotalBytes % kBlockBytes;
-  const std::int32_t padLen = index < kLengthAt ? kLengthAt - index : kBlockBytes + kLengthAt - index;
+  const std::int32_t index = BlockIndex(TotalBytes);
+  const std::int32_t padLen = PaddingLength(index);
   std::uint8_t* const block = BlockBuffer.data();
   block[index] = 0x80;
-  if (index < kLengthAt) {
-    std::memset(block + index + 1, 0, static_cast<std::size_t>(kLengthAt - index - 1));
+  if (index < kLengthFieldAt) {
+    std::memset(block + index + 1, 0, static_cast<std::size_t>(kLengthFieldAt - index - 1));
   } else {
     std::memset(block + index + 1, 0, static_cast<std::size_t>(kBlockBytes - index - 1));
     TransformBlocks(block, 1);
-    std::memset(block, 0, kLengthAt);
+    std::memset(block, 0, kLengthFieldAt);
   }
   for (int i = 0; i < 4; ++i) {
-    block[kLengthAt + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
-    block[kLengthAt + 4 + i] = 0;
+    block[kLengthFieldAt + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
+    block[kLengthFieldAt + 4 + i] = 0;
   }
   TransformBlocks(block, 1);
   TotalBytes += padLen + 8;
@@ -130,8 +129,7 @@ void DigestObject::MD5Final() {
   paddingBlock.At(0) = 0x80;
 
   const std::int32_t bitCount = CheckedMul(TotalBytes, 8);
-  const std::int32_t index = TotalBytes % kBlockBytes;
-  const std::int32_t padLen = index < 56 ? 56 - index : 120 - index;
+  const std::int32_t padLen = PaddingLength(BlockIndex(TotalBytes));
   MD5Update(padLen, paddingBlock.View());
 
   const Word length = ToSignedWord(static_cast<double>(bitCount));

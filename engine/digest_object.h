@@ -27,6 +27,8 @@
 #include "component/runtime/ansi_text.h"
 #include "component/runtime/checked_array.h"
 #include "component/runtime/short_text.h"
+#include "engine/block_layout.h"
+#include "engine/message_limits.h"
 
 namespace corvanta {
 
@@ -42,7 +44,7 @@ class DigestObject {
   // --- Fields, all zero in a new object. ---
   std::array<Word, 4> Registers{};  // A, B, C, D
   std::int32_t TotalBytes = 0;
-  std::array<std::uint8_t, 64> BlockBuffer{};
+  std::array<std::uint8_t, kBlockBytes> BlockBuffer{};
 
   // --- Members of _MD5, in interface order. ---
   RegisterText RegisterA() const;

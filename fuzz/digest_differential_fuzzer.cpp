@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "component/platform/platform.h"
+#include "engine/block_layout.h"
+#include "engine/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 
@@ -28,7 +30,6 @@ namespace {
 
 constexpr std::size_t kLargestMessage = 1 << 18;
 constexpr std::size_t kMostPieces = 32;
-constexpr std::int32_t kLongestCall = 32767;
 constexpr std::uint8_t kSpareByte = 0xEE;
 
 struct Piece {
@@ -146,8 +147,9 @@ void Probe(const DigestObject& object, const Piece& piece, const std::uint8_t* b
     }
     case 4: {  // more bytes than one call takes
       static const std::vector<std::uint8_t> many(34000, 'a');
-      const std::int32_t tooMany =
-          (object.TotalBytes % 64 == 0 && piece.spares < 16) ? 32768 : 32769 + piece.spares * 4;
+      const std::int32_t tooMany = (BlockIndex(object.TotalBytes) == 0 && piece.spares < 16)
+                                       ? kLargestPiece + 1
+                                       : kLargestPiece + 2 + piece.spares * 4;
       RequireEqual(ErrorOf([&] { probe.MD5Update(tooMany, ByteArray(many.data(), 0, 34000)); }), 6,
                    "call of " + std::to_string(tooMany) + " bytes");
       RequireEqual(probe.TotalBytes, total + tooMany, "too many bytes: TotalBytes");
@@ -184,7 +186,7 @@ void Feed(DigestObject& object, const Piece& piece, const std::vector<std::uint8
 // 32,768 bytes when the call starts inside a block, where that still fits.
 std::int32_t SizeOf(std::uint16_t raw, std::int32_t index) {
   if (raw == 0xFFFF && index != 0) {
-    return kLongestCall + 1;
+    return kLargestPiece + 1;
   }
   return (raw & 0x8000) != 0 ? raw & 0x7FFF : raw % 130;
 }
@@ -266,12 +268,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
   std::size_t fed = 0;
   for (const Piece& piece : pieces) {
-    const std::size_t wanted = static_cast<std::size_t>(SizeOf(piece.size, object.TotalBytes % 64));
+    const std::size_t wanted = static_cast<std::size_t>(SizeOf(piece.size, BlockIndex(object.TotalBytes)));
     Feed(object, piece, message, fed, static_cast<std::int32_t>(std::min(wanted, message.size() - fed)));
   }
   const Piece rest = pieces.empty() ? Piece{0, 0, 0} : pieces.back();
   while (fed < message.size()) {
-    const std::int32_t longest = object.TotalBytes % 64 == 0 ? kLongestCall : kLongestCall + 1;
+    const std::int32_t longest = BlockIndex(object.TotalBytes) == 0 ? kLargestPiece : kLargestPiece + 1;
     Feed(object, rest, message, fed, static_cast<std::int32_t>(std::min<std::size_t>(message.size() - fed, longest)));
   }
 

@@ -24,6 +24,7 @@
 #include "component/exports.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
+#include "component/runtime/runtime_error.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/random_arguments.h"
@@ -84,9 +85,8 @@ const MemberRow* RowOf(DISPID dispid) {
 
 Member MemberOf(const MemberRow& row) { return static_cast<Member>(&row - kMembers); }
 
-constexpr HRESULT StatusOfError(int number) {
-  return static_cast<HRESULT>(0x800A0000u + static_cast<unsigned>(number));
-}
+// The status of a member that raised error `number`.
+constexpr HRESULT StatusOfError(int number) { return corvanta::StatusOfError(static_cast<ErrorNumber>(number)); }
 
 std::string Hex(HRESULT hr) {
   char buffer[16];

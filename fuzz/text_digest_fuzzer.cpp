@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "component/platform/platform.h"
+#include "engine/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 
@@ -17,7 +18,6 @@ namespace corvanta::fuzz {
 namespace {
 
 constexpr std::size_t kLongestText = 33000;
-constexpr std::int32_t kLongestCall = 32767;
 
 // The characters of Windows-1252's bytes 0x80 to 0x9F. The five bytes that
 // the code page leaves undefined stand for the C1 controls of their own value.
@@ -94,7 +94,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
   object.MD5Init();
   const std::vector<std::uint8_t> junk(100, 0x5A);
   object.MD5Update(100, ByteArray(junk.data(), 0, 100));
-  if (length > kLongestCall) {
+  if (length > kLargestPiece) {
     // From index 0, a call of 32,768 bytes or more fails with error 6, after
     // the whole count has gone into TotalBytes.
     RequireEqual(ErrorOf([&] { object.MD5(view); }), 6, "MD5 of " + std::to_string(length) + " bytes");

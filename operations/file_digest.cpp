@@ -16,6 +16,7 @@
 
 #include "component/runtime/checked_arithmetic.h"
 #include "component/runtime/file_access.h"
+#include "engine/block_layout.h"
 #include "engine/digest_object.h"
 #include "engine/message_limits.h"
 
@@ -23,7 +24,6 @@ namespace corvanta {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 64;
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 }  // namespace
@@ -52,13 +52,12 @@ DigestText DigestObject::Md5_File(TextView InFile) {
         if (TotalBytes + static_cast<std::int64_t>(held) > kLongestMessage) {
           break;
         }
-        const std::size_t records = held / kRecordBytes;
-        const std::size_t recordBytes = records * kRecordBytes;
-        if (records == 0) {
+        const std::size_t recordBytes = WholeBlockBytes(held);
+        if (recordBytes == 0) {
           continue;
         }
         TotalBytes = CheckedAdd(TotalBytes, static_cast<std::int32_t>(recordBytes));
-        TransformBlocks(chunk.get(), records);
+        TransformBlocks(chunk.get(), recordBytes / kBlockBytes);
         held -= recordBytes;
         std::memmove(chunk.get(), chunk.get() + recordBytes, held);
       }

@@ -46,4 +46,13 @@ class RuntimeError final : public std::exception {
 
 [[noreturn]] inline void Raise(ErrorNumber number) { throw RuntimeError(number); }
 
+// A runtime error leaves an interface method as the status 0x800A0000 plus
+// its number.
+inline constexpr std::uint32_t kRuntimeErrorStatusBase = 0x800A0000u;
+
+// The status (an HRESULT's 32 bits) that carries error `number`.
+constexpr std::int32_t StatusOfError(ErrorNumber number) {
+  return static_cast<std::int32_t>(kRuntimeErrorStatusBase + static_cast<std::uint32_t>(number));
+}
+
 }  // namespace corvanta

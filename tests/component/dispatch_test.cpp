@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "component/com_support.h"
+#include "component/runtime/runtime_error.h"
 
 namespace corvanta::testing {
 namespace {
@@ -491,7 +492,7 @@ TEST_F(DispatchTest, InputBufferTakesByteArraysAndArraysOfSmallWholeNumbers) {
     ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
     ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&lengthRef, &bufferRef}), c.status) << c.what;
     if (c.status == DISP_E_EXCEPTION) {
-      EXPECT_EQ(exception.scode, static_cast<SCODE>(0x800A0009)) << c.what;
+      EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::SubscriptOutOfRange)) << c.what;
     } else if (FAILED(c.status)) {
       EXPECT_EQ(argumentError, 0u) << c.what;
     }
@@ -530,7 +531,7 @@ TEST_F(DispatchTest, AFailingMemberGivesDispEExceptionWithTheErrorFilledIn) {
   Variant text;
   Variant::String(text, std::string(32768, 'a'));
   ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&text.value}), DISP_E_EXCEPTION);
-  EXPECT_EQ(exception.scode, static_cast<SCODE>(0x800A0006));
+  EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::Overflow));
   EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaMD5.MD5");
   EXPECT_EQ(AsciiOf(exception.bstrDescription), "Overflow");
   EXPECT_EQ(result.value.vt, VT_EMPTY);

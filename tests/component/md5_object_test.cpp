@@ -7,6 +7,7 @@
 #include <string>
 
 #include "component/com_support.h"
+#include "component/runtime/runtime_error.h"
 
 namespace corvanta::testing {
 namespace {
@@ -103,14 +104,14 @@ TEST_F(Md5ObjectTest, ARuntimeErrorBecomesItsStatusWithErrorInformationAndNoText
   // A text result starts as null: whatever the caller's variable held is not freed or kept.
   Text sentinel("left over");
   BSTR result = sentinel.Get();
-  EXPECT_EQ(object->MD5(source.Ref(), &result), static_cast<HRESULT>(0x800A0006));
+  EXPECT_EQ(object->MD5(source.Ref(), &result), StatusOfError(ErrorNumber::Overflow));
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(TakeErrorInfo(), (std::pair<std::string, std::string>{"CorvantaMD5.MD5", "Overflow"}));
 
   ASSERT_EQ(object->MD5Init(), S_OK);
   Bytes three({1, 2, 3});
   LONG five = 5;
-  EXPECT_EQ(object->MD5Update(&five, three.Ref()), static_cast<HRESULT>(0x800A0009));
+  EXPECT_EQ(object->MD5Update(&five, three.Ref()), StatusOfError(ErrorNumber::SubscriptOutOfRange));
   EXPECT_EQ(TakeErrorInfo(), (std::pair<std::string, std::string>{"CorvantaMD5.MD5", "Subscript out of range"}));
 
   // The object keeps the state reached: TotalBytes 5, so MD5Final continues from there.

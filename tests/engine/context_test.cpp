@@ -279,14 +279,14 @@ TEST(Context, TheByteCountOverflowFailsWithError6AndChangesNothing) {
 TEST(Context, FinalFinishesUpTo268435455Bytes) {
   DigestObject tooLong;
   tooLong.MD5Init();
-  tooLong.TotalBytes = 268435456;
+  tooLong.TotalBytes = kLongestMessage + 1;
   EXPECT_EQ(ErrorOf([&] { tooLong.MD5Final(); }), 6);
   EXPECT_EQ(tooLong.TotalBytes, 268435456);
   EXPECT_EQ(Ascii(tooLong.GetValues()), "FEDCBA9801234567");
 
   DigestObject longest;
   longest.MD5Init();
-  longest.TotalBytes = 268435455;
+  longest.TotalBytes = kLongestMessage;
   EXPECT_EQ(ErrorOf([&] { longest.MD5Final(); }), 0);
   EXPECT_EQ(longest.TotalBytes, 268435456 + 64);
 }

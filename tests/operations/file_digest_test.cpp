@@ -243,9 +243,9 @@ TEST_F(FileDigest, AFileWithoutReadPermissionGivesTheEmptyText) {
 
 // Sparse files of zero bytes at the limit of MD5Final's bit count.
 TEST_F(FileDigest, TheLongestFileIsDigestedAndOneByteMoreGivesTheEmptyText) {
-  EXPECT_EQ(DigestOf(dir_.Sparse("longest", 268435455)), "D2620C8F11049CCF");
+  EXPECT_EQ(DigestOf(dir_.Sparse("longest", kLongestMessage)), "D2620C8F11049CCF");
   EXPECT_EQ(object_.TotalBytes, 268435520);  // 268,435,455 bytes, 57 of padding, 8 of length
-  EXPECT_EQ(DigestOf(dir_.Sparse("too-long", 268435456)), "");
+  EXPECT_EQ(DigestOf(dir_.Sparse("too-long", kLongestMessage + 1)), "");
   EXPECT_EQ(DigestOf(dir_.Sparse("far-too-long", std::uintmax_t{1} << 33)), "");
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "component/com_support.h"
+#include "component/runtime/runtime_error.h"
 #include "engine/digest_object.h"
 
 namespace corvanta {
@@ -110,7 +111,7 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
       // A member that fails leaves this thread's error information.
       SAFEARRAY* none = nullptr;
       LONG three = 3;
-      failed += object->MD5Update(&three, &none) != static_cast<HRESULT>(0x800A0009u);
+      failed += object->MD5Update(&three, &none) != StatusOfError(ErrorNumber::SubscriptOutOfRange);
       failed += TakeErrorInfo().second != "Subscript out of range";
 
       testing::Text name(path);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "component/com_support.h"
+#include "component/runtime/runtime_error.h"
+#include "engine/message_limits.h"
 
 namespace corvanta {
 namespace {
@@ -22,8 +24,8 @@ using testing::Ref;
 using testing::Text;
 using Strings = std::vector<std::string>;
 
-constexpr HRESULT kOverflow = static_cast<HRESULT>(0x800A0006u);
-constexpr HRESULT kSubscriptOutOfRange = static_cast<HRESULT>(0x800A0009u);
+constexpr HRESULT kOverflow = StatusOfError(ErrorNumber::Overflow);
+constexpr HRESULT kSubscriptOutOfRange = StatusOfError(ErrorNumber::SubscriptOutOfRange);
 
 const Strings kStartValues{"1732584193", "-271733879", "-1732584194", "271733878"};
 const Strings kAfterOneBlockOfA{"-1982529706", "308074850", "1774902835", "3400485"};
@@ -202,12 +204,12 @@ TEST(InterfaceBadInput, NullPointersWhereTheInterfaceTakesNone) {
 TEST(InterfaceBadInput, TextsTooLongForOneCall) {
   Ref<_MD5> object;
   ASSERT_NO_FATAL_FAILURE(CreateMd5(object));
-  Text longest(std::string(32767, 'a'));
-  Text tooLong(std::string(32768, 'a'));
+  Text longest(std::string(kLargestPiece, 'a'));
+  Text tooLong(std::string(kLargestPiece + 1, 'a'));
   Text result;
   EXPECT_EQ(object->MD5(tooLong.Ref(), result.Out()), kOverflow);
   EXPECT_EQ(result.Get(), nullptr) << "a failed member delivers no text";
-  EXPECT_EQ(AsciiOf(tooLong.Get()), std::string(32768, 'a'));
+  EXPECT_EQ(AsciiOf(tooLong.Get()), std::string(kLargestPiece + 1, 'a'));
   EXPECT_EQ(object->MD5(longest.Ref(), result.Out()), S_OK);
   EXPECT_EQ(result.Ascii(), "0E26DBCFF92977CA");
 }

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "component/identifiers.h"
+#include "component/runtime/runtime_error.h"
 
 namespace corvanta::cli {
 
 namespace {
-
-constexpr std::uint32_t kRuntimeErrorFacility = 0x800A0000u;
 
 // Member names, writable as GetIDsOfNames takes them.
 struct Name {
@@ -126,7 +125,7 @@ CallStatus ModuleDigestClient::StatusOf(HRESULT status) {
     info->Release();
   }
   const auto code = static_cast<std::uint32_t>(status);
-  if ((code & 0xFFFF0000u) == kRuntimeErrorFacility) {
+  if ((code & 0xFFFF0000u) == kRuntimeErrorStatusBase) {
     return {static_cast<std::int32_t>(code & 0xFFFFu), description};
   }
   if (status == E_OUTOFMEMORY) {
@@ -163,8 +162,8 @@ CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span
     info->Release();
   }
   const auto code = static_cast<std::uint32_t>(exception.scode);
-  CallStatus status{(code & 0xFFFF0000u) == kRuntimeErrorFacility ? static_cast<std::int32_t>(code & 0xFFFFu)
-                                                                  : static_cast<std::int32_t>(code),
+  CallStatus status{(code & 0xFFFF0000u) == kRuntimeErrorStatusBase ? static_cast<std::int32_t>(code & 0xFFFFu)
+                                                                    : static_cast<std::int32_t>(code),
                     Ascii(exception.bstrDescription)};
   api_.FreeString(exception.bstrSource);
   api_.FreeString(exception.bstrDescription);
