@@ -12,8 +12,12 @@
 # registration-entries.sh, rather than by DllRegisterServer: the system
 # then removes exactly what it wrote when the product is removed. The
 # folders are private properties (mixed case), so they cannot be moved
-# from the command line and each library's HELPDIR always names its
-# module's folder.
+# from the command line and HELPDIR always names a module's folder.
+#
+# The type library's key is one for both registry views, so with both
+# modules its HELPDIR can name one folder only: the x64 installer lets it
+# name the 64-bit module's, as registering the 32-bit module and then the
+# 64-bit one with regsvr32 does.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/identifiers.sh"
@@ -32,14 +36,16 @@ upgrade_code_var=UPGRADE_CODE_$arch
 
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 
-# component ID GUID WIN64 FOLDER_PROPERTY STANDARD_FOLDER SYSKIND SOURCE:
-# the module's file and its registration, as one component.
+# component ID GUID WIN64 STANDARD_FOLDER SYSKIND SOURCE [SKIPPED_KEY]: the
+# module's file and its registration, as one component, without the
+# entries of SKIPPED_KEY.
 component() {
-  local id=$1 guid=$2 win64=$3 folder_property=$4 standard_folder=$5 syskind=$6 source=$7
+  local id=$1 guid=$2 win64=$3 standard_folder=$4 syskind=$5 source=$6 skipped=${7:-}
   local file_id=$id.dll key name value
   echo "        <Component Id=\"$id\" Guid=\"$guid\" Win64=\"$win64\">"
   echo "          <File Id=\"$file_id\" Name=\"$MODULE_FILE\" Source=\"$(xml_escape "$source")\" KeyPath=\"yes\"/>"
   while IFS='|' read -r key name value; do
+    [ "$key" != "$skipped" ] || continue
     printf '          <RegistryValue Root="HKCR" Key="%s"' "$(xml_escape "$key")"
     [ -z "$name" ] || printf ' Name="%s"' "$(xml_escape "$name")"
     printf ' Type="string" Value="%s"/>\n' "$(xml_escape "$value")"
@@ -60,13 +66,15 @@ cat <<EOF
       <Directory Id="ProgramFilesFolder">
         <Directory Id="CorvantaMD5Folder32" Name="CorvantaMD5">
 EOF
-component Module32 "$COMPONENT_GUID_x86" no CorvantaMD5Folder32 ProgramFilesFolder win32 "$2"
+shared_helpdir=
+[ "$arch" = x64 ] && shared_helpdir="TypeLib\\$LIBID\\$VERSION_TEXT\\HELPDIR"
+component Module32 "$COMPONENT_GUID_x86" no ProgramFilesFolder win32 "$2" "$shared_helpdir"
 echo "        </Directory>"
 echo "      </Directory>"
 if [ "$arch" = x64 ]; then
   echo "      <Directory Id=\"ProgramFiles64Folder\">"
   echo "        <Directory Id=\"CorvantaMD5Folder64\" Name=\"CorvantaMD5\">"
-  component Module64 "$COMPONENT_GUID_x64" yes CorvantaMD5Folder64 ProgramFiles64Folder win64 "$3"
+  component Module64 "$COMPONENT_GUID_x64" yes ProgramFiles64Folder win64 "$3"
   echo "        </Directory>"
   echo "      </Directory>"
 fi

@@ -38,5 +38,7 @@ installer() {
 }
 
 build_module windows x86
+build_module windows64 x64
 installer x86 x86/CorvantaMD5.dll
+installer x64 x86/CorvantaMD5.dll x64/CorvantaMD5.dll
 echo "written: $(cd "$dist" && find . -type f | sort | sed 's|^\./||' | tr '\n' ' ')"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The examples of the callers' guide print what the guide says they print:
-#   guide-test.sh GUIDE.md DIST
+#   guide-test.sh GUIDE.md DIST [x64]
 # Every fenced block of the guide tagged vbscript or jscript must be
 # followed by a block tagged output; so may a block tagged cpp. Each such
 # example is taken out of the guide and run in a clean 32-bit prefix where
-# the x86 installer from DIST has installed the component: the scripts
+# the x86 installer from DIST has installed the component (with "x64": in
+# a 64-bit prefix with the x64 installer, by 64-bit programs): the scripts
 # through cscript, the C++ program cross-built with MinGW-w64 against the
 # header and GUID definitions in DIST/include. Its output must be the
 # guide's, line for line, and its exit status 0. Blocks in other languages
@@ -12,15 +13,20 @@
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 GUIDE.md DIST" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 GUIDE.md DIST [x64]" >&2; exit 2; }
 guide=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dist=$(cd "$2" && pwd)
-msi=$dist/CorvantaMD5-$PRODUCT_VERSION-x86.msi
+arch=${3:-x86}
+case $arch in
+  x86) wine_arch=win32 compiler=i686-w64-mingw32-g++-win32 run=win32_program ;;
+  x64) wine_arch=win64 compiler=x86_64-w64-mingw32-g++-win32 run=win64_program ;;
+  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+esac
+msi=$dist/CorvantaMD5-$PRODUCT_VERSION-$arch.msi
 [ -f "$msi" ] || { echo "no installer $msi (run scripts/package.sh)" >&2; exit 2; }
-compiler=i686-w64-mingw32-g++-win32
-trap 'finish >/dev/null' EXIT
+trap 'finish "$arch" >/dev/null' EXIT
 
-examples=$deploy_work/guide-examples
+examples=$deploy_work/guide-examples-$arch
 rm -rf "$examples"
 mkdir -p "$examples"
 
@@ -34,7 +40,7 @@ awk -v dir="$examples" '
   END { if (open) { print "unterminated block at the end of the guide" > "/dev/stderr"; exit 1 } }
 ' "$guide" || { fail "the guide's blocks cannot be read"; exit 1; }
 
-fresh_prefix guide win32
+fresh_prefix "guide-$arch" "$wine_arch"
 win32_program msiexec /i "$(windows_path "$msi")" /qn
 status=$?
 check "msiexec /i $(basename "$msi") /qn exits with 0 (got $status)" [ "$status" -eq 0 ]
@@ -73,7 +79,7 @@ for block in "$examples"/*.*; do
       extension=vbs
       [ "$lang" = jscript ] && extension=js
       cp "$block" "$examples/$number.$extension"
-      output=$(cd "$examples" && win32_program cscript //nologo "$number.$extension" 2>&1 | no_crlf)
+      output=$(cd "$examples" && "$run" cscript //nologo "$number.$extension" 2>&1 | no_crlf)
       status=${PIPESTATUS[0]}
       ;;
     cpp)
@@ -82,7 +88,7 @@ for block in "$examples"/*.*; do
         fail "$where does not compile"
         continue
       fi
-      output=$(win32_program "$(windows_path "$examples/$number.exe")" 2>&1 | no_crlf)
+      output=$("$run" "$(windows_path "$examples/$number.exe")" 2>&1 | no_crlf)
       status=${PIPESTATUS[0]}
       ;;
   esac
@@ -91,4 +97,4 @@ done
 check "the guide has examples to run ($ran)" [ "$ran" -gt 0 ]
 
 trap - EXIT
-finish
+finish "$arch"

@@ -22,9 +22,14 @@ msi=$dist/CorvantaMD5-$PRODUCT_VERSION-$arch.msi
 [ -f "$msi" ] || { echo "no installer $msi (run scripts/package.sh)" >&2; exit 2; }
 trap 'finish "$arch" >/dev/null' EXIT
 
+# Each view's class names the module of its bitness.
 case $arch in
-  x86) wine_arch=win32 views=(32) ;;
-  x64) wine_arch=win64 views=(64 32) ;;
+  x86) wine_arch=win32 views=(32) servers=("C:\\Program Files\\CorvantaMD5\\CorvantaMD5.dll") ;;
+  x64)
+    wine_arch=win64 views=(64 32)
+    servers=("C:\\Program Files\\CorvantaMD5\\CorvantaMD5.dll"
+      "C:\\Program Files (x86)\\CorvantaMD5\\CorvantaMD5.dll")
+    ;;
   *) echo "unknown architecture $arch" >&2; exit 2 ;;
 esac
 
@@ -40,6 +45,9 @@ registration() {
     flags && $1 == "(Default)" && $3 == "8" { sub(/8$/, "0") }
     { flags = ($0 ~ /\\FLAGS$/); print }'
 }
+
+# serves DUMP MODULE: whether the class's InprocServer32 in DUMP is MODULE.
+serves() { grep -A1 -F "\\InprocServer32" "$1" | grep -qxF "    (Default)    REG_SZ    $2"; }
 
 # dump NAME: every view's registration into build/deploy/NAME-VIEW.txt.
 dump() {
@@ -63,8 +71,11 @@ register() {
 if [ "$arch" = x86 ]; then
   register win32_program "$dist/x86/CorvantaMD5.dll" "Program Files"
 else
-  register win64_program "$dist/x64/CorvantaMD5.dll" "Program Files"
+  # The type library's key is shared by the two views, and its HELPDIR
+  # names the folder of the module registered last: the installer's is
+  # the 64-bit module's.
   register win32_program "$dist/x86/CorvantaMD5.dll" "Program Files (x86)"
+  register win64_program "$dist/x64/CorvantaMD5.dll" "Program Files"
 fi
 dump regsvr32-$arch
 
@@ -75,10 +86,11 @@ status=$?
 check "msiexec /i /qn exits with 0 (got $status)" [ "$status" -eq 0 ]
 dump msi-$arch
 
-for view in "${views[@]}"; do
+for i in "${!views[@]}"; do
+  view=${views[$i]}
   selfreg=$deploy_work/regsvr32-$arch-$view.txt
   installed=$deploy_work/msi-$arch-$view.txt
-  check "the $view-bit view holds the component's keys" grep -qF "\\InprocServer32" "$installed"
+  check "the $view-bit view's class is served by ${servers[$i]}" serves "$installed" "${servers[$i]}"
   if diff -u "$selfreg" "$installed"; then
     pass "the $view-bit view: the installer's keys and values are those of DllRegisterServer"
   else

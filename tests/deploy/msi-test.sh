@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # An installer's whole life in a clean prefix of its architecture:
-#   msi-test.sh x86|x64 DIST
-# DIST is the folder that scripts/package.sh writes (build/dist).
+#   msi-test.sh x86|x64 DIST [win64]
+# DIST is the folder that scripts/package.sh writes (build/dist). The x86
+# installer runs in a 32-bit prefix, or with "win64" in a 64-bit one, where
+# it installs into Program Files (x86); the x64 installer in a 64-bit one.
 #  - the package carries the fixed product and upgrade codes and version;
 #  - a silent install exits 0 and puts each module in its Program Files;
 #  - the component then works by ProgID from each host that matches a
@@ -15,27 +17,40 @@
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 x86|x64 DIST" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 x86|x64 DIST [win64]" >&2; exit 2; }
 arch=$1
 dist=$(cd "$2" && pwd)
+on=${3:-}
 msi=$dist/CorvantaMD5-$PRODUCT_VERSION-$arch.msi
 [ -f "$msi" ] || { echo "no installer $msi (run scripts/package.sh)" >&2; exit 2; }
-trap 'finish "$arch" >/dev/null' EXIT
+trap 'finish "$arch" $on >/dev/null' EXIT
 
-case $arch in
+unmatched_host=
+case $arch$on in
   x86)
     fresh_prefix msi-x86 win32
     hosts=(win32_program)
     folders=("Program Files")
+    ;;
+  x86win64)
+    fresh_prefix msi-x86-win64 win64
+    hosts=(win32_program)
+    folders=("Program Files (x86)")
+    # The package holds no 64-bit module, so 64-bit hosts find no class.
+    unmatched_host=win64_program
     ;;
   x64)
     fresh_prefix msi-x64 win64
     hosts=(win64_program win32_program)
     folders=("Program Files" "Program Files (x86)")
     ;;
-  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+  *) echo "unknown installer and prefix $arch $on" >&2; exit 2 ;;
 esac
 drive_c=$WINEPREFIX/drive_c
+# Registry views to search; in a 64-bit prefix the 64-bit view holds the
+# 32-bit one as well (Wow6432Node), but not the other way round.
+views=(/reg:32)
+[ "$WINEARCH" = win64 ] && views=(/reg:32 /reg:64)
 script=$(windows_path "$(dirname "$0")/by_progid.vbs")
 package=$(windows_path "$msi")
 
@@ -68,6 +83,11 @@ works_from_hosts() {
     check "$host cscript loads C:\\$folder\\CorvantaMD5\\CorvantaMD5.dll" \
       grep -qiF "Loaded L\"C:\\\\$folder\\\\CorvantaMD5\\\\CorvantaMD5.dll\"" <<<"$output"
   done
+  if [ -n "$unmatched_host" ]; then
+    output=$("$unmatched_host" cscript //nologo "$script" 2>&1 | no_crlf)
+    check "$unmatched_host cscript finds no class (error 429)" \
+      grep -qF 'FAIL CreateObject("CorvantaMD5.MD5"): error 429' <<<"$output"
+  fi
 }
 
 installed_files() {
@@ -84,13 +104,16 @@ removed() {
     check "$folder\\CorvantaMD5 is removed" [ ! -e "$drive_c/$folder/CorvantaMD5" ]
   done
   for root in HKLM HKCU HKU; do
-    export_file=$deploy_work/msi-$arch-$root.reg
-    win32_program reg export "$root" "$(windows_path "$export_file")" /y >/dev/null 2>&1
-    check "$root exported" [ -s "$export_file" ]
-    # The export is UTF-16; iconv makes it searchable.
-    check "no entry in $root names the CLSID, ProgID, LIBID or IID" \
-      bash -c '! iconv -f UTF-16LE -t UTF-8 "$1" | grep -qiF -e "$2" -e "$3" -e "$4" -e "$5"' _ "$export_file" \
-      "${CLSID:1:36}" "$PROGID" "${LIBID:1:36}" "${IID:1:36}"
+    for view in "${views[@]}"; do
+      export_file=$deploy_work/msi-$arch$on-$root-${view#/reg:}.reg
+      rm -f "$export_file"
+      win32_program reg export "$root" "$(windows_path "$export_file")" /y "$view" >/dev/null 2>&1
+      check "$root exported ($view)" [ -s "$export_file" ]
+      # The export is UTF-16; iconv makes it searchable.
+      check "no entry in $root ($view) names the CLSID, ProgID, LIBID or IID" \
+        bash -c '! iconv -f UTF-16LE -t UTF-8 "$1" | grep -qiF -e "$2" -e "$3" -e "$4" -e "$5"' _ "$export_file" \
+        "${CLSID:1:36}" "$PROGID" "${LIBID:1:36}" "${IID:1:36}"
+    done
   done
 }
 
@@ -110,4 +133,4 @@ msiexec /x 0
 removed
 
 trap - EXIT
-finish "$arch"
+finish "$arch" $on

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Registration-free activation in a clean prefix where nothing is
 # registered:
-#   regfree-test.sh x86|x64 DIST BUILD
+#   regfree-test.sh x86|x64 DIST BUILD [win64]
 # DIST is what scripts/package.sh writes (build/dist); BUILD the build tree
 # of the module's preset, which holds the test client and corvanta-md5.exe.
+# The 32-bit module is tried in a 32-bit prefix, or with "win64" as a
+# 32-bit application on 64-bit Windows; the 64-bit one in a 64-bit prefix.
 # Each application gets a folder of its own with the packaged module and
 # its CorvantaMD5.manifest beside it:
 #  - regfree_client.exe with its manifest as the file beside it,
@@ -18,22 +20,24 @@
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 x86|x64 DIST BUILD" >&2; exit 2; }
+[ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: $0 x86|x64 DIST BUILD [win64]" >&2; exit 2; }
 arch=$1
 dist=$(cd "$2" && pwd)
 build=$(cd "$3" && pwd)
-case $arch in
+on=${4:-}
+case $arch$on in
   x86) wine_arch=win32 processor=x86 run=win32_program ;;
+  x86win64) wine_arch=win64 processor=x86 run=win32_program ;;
   x64) wine_arch=win64 processor=amd64 run=win64_program ;;
-  *) echo "unknown architecture $arch" >&2; exit 2 ;;
+  *) echo "unknown module and prefix $arch $on" >&2; exit 2 ;;
 esac
 for file in "$dist/$arch/CorvantaMD5.dll" "$dist/$arch/CorvantaMD5.manifest" "$build/corvanta-md5.exe" \
   "$build/tests/deploy/regfree_client.exe" "$build/tests/deploy/regfree_client_embedded.exe"; do
   [ -f "$file" ] || { echo "missing $file (run scripts/package.sh and build the preset)" >&2; exit 2; }
 done
-trap 'finish "$arch" >/dev/null' EXIT
+trap 'finish "$arch" $on >/dev/null' EXIT
 
-fresh_prefix regfree-$arch "$wine_arch"
+fresh_prefix "regfree-$arch$on" "$wine_arch"
 apps=$WINEPREFIX/drive_c/apps
 
 # nothing_registered: no key of the component in either registry view.
@@ -98,4 +102,4 @@ check "without a manifest corvanta-md5.exe --registered fails (exit $status)" [ 
 check "nothing of the component is registered afterwards" nothing_registered
 
 trap - EXIT
-finish "$arch"
+finish "$arch" $on
