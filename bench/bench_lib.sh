@@ -41,3 +41,18 @@ bench_mebibyte_file() {
   fi
   echo "$file"
 }
+
+# Prints the paths of 64 files of pseudo-random bytes, 4 MiB each unless
+# a size in bytes is given, made once and kept in the data folder.
+bench_many_files() {
+  local size=${1:-4194304} folder file i
+  folder=$BENCH_DATA_DIR/many-$size
+  mkdir -p "$folder"
+  for ((i = 1; i <= 64; i++)); do
+    file=$folder/file-$i.bin
+    if [ "$(stat -c %s "$file" 2>/dev/null)" != "$size" ]; then
+      head -c "$size" /dev/urandom >"$file.part" && mv "$file.part" "$file"
+    fi
+    echo "$file"
+  done
+}

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Times `corvanta-md5 -f` against `openssl md5` and `md5sum` on the largest
-# file that Md5_File takes (268,435,455 bytes, made once), in alternating
-# rounds, and prints the median ratios; then the peak memory of
-# `corvanta-md5 -f` on a 1 MiB file and on the large one.
+# Times the command-line client against other tools, in alternating
+# rounds, and prints the median ratios and peak memory:
+# - `corvanta-md5 -f` against `openssl md5` and `md5sum` on the largest
+#   file that Md5_File takes (268,435,455 bytes, made once); then the peak
+#   memory of `corvanta-md5 -f` on a 1 MiB file and on the large one;
+# - `corvanta-md5 -j 0 -f` against `md5sum` and against
+#   `xargs -P <processors> -n 4 md5sum` on 64 files of 4 MiB (made once);
+#   then the peak memory of `corvanta-md5 -j N -f` on those files for
+#   several N, and on 64 files of 4 KiB.
 #
-#   bash bench/compare.sh
+#   bash bench/compare.sh            # both
+#   CASES=many bash bench/compare.sh # only the 64 files (CASES=large: only the one)
 #
 # ROUNDS (default 9) sets the number of rounds. BENCH_BUILD_DIR as for
 # bench/run.sh.
@@ -15,18 +21,9 @@ source bench/bench_lib.sh
 bench_install_packages
 bench_build
 client=$BENCH_BUILD_DIR/corvanta-md5
-largest=$(bench_largest_file)
-mebibyte=$(bench_mebibyte_file)
 rounds=${ROUNDS:-9}
-
-# The digest text is bytes 8 to 11 then 0 to 3 of the MD5 digest, uppercase.
-expected=$(md5sum "$largest" | awk '{ d = toupper($1); print substr(d, 17, 8) substr(d, 1, 8) }')
-got=$("$client" -f "$largest" | awk '{ print $1 }')
-if [ "$got" != "$expected" ]; then
-  echo "corvanta-md5 gave $got for $largest, md5sum's digest makes $expected" >&2
-  exit 1
-fi
-openssl md5 "$largest" >/dev/null  # the page cache now holds the file
+cases=${CASES:-large,many}
+processors=$(nproc)
 
 # seconds TOOL...: the wall-clock time of one run, in seconds.
 seconds() {
@@ -38,40 +35,110 @@ seconds() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-bench_banner "$rounds alternating rounds on $largest"
-ours=() theirs=() coreutils=()
-for ((i = 0; i < rounds; i++)); do
-  # Each round starts with a different tool, so none always runs first.
-  for ((j = 0; j < 3; j++)); do
-    case $(((i + j) % 3)) in
-      0) ours+=("$(seconds "$client" -f "$largest")") ;;
-      1) theirs+=("$(seconds openssl md5 "$largest")") ;;
-      2) coreutils+=("$(seconds md5sum "$largest")") ;;
-    esac
-  done
-  printf '  round %d: corvanta-md5 %ss  openssl %ss  md5sum %ss\n' $((i + 1)) "${ours[i]}" "${theirs[i]}" "${coreutils[i]}"
-done
-
-ratios_openssl=$(for ((i = 0; i < rounds; i++)); do awk -v a="${theirs[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
-ratios_md5sum=$(for ((i = 0; i < rounds; i++)); do awk -v a="${coreutils[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
-ours_median=$(printf '%s\n' "${ours[@]}" | median)
-theirs_median=$(printf '%s\n' "${theirs[@]}" | median)
-coreutils_median=$(printf '%s\n' "${coreutils[@]}" | median)
-mb_per_s() { awk -v t="$1" -v n="$LARGEST_FILE_BYTES" 'BEGIN { printf "%.0f", n / t / 1e6 }'; }
-
 # peak TOOL...: the peak resident memory of one run, in KiB.
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
-peak_small=$(peak "$client" -f "$mebibyte")
-peak_large=$(peak "$client" -f "$largest")
 
-bench_banner "results"
-printf '  median time: corvanta-md5 -f %ss (%s MB/s), openssl md5 %ss (%s MB/s), md5sum %ss (%s MB/s)\n' \
-  "$ours_median" "$(mb_per_s "$ours_median")" "$theirs_median" "$(mb_per_s "$theirs_median")" \
-  "$coreutils_median" "$(mb_per_s "$coreutils_median")"
-speed_verdict=$(awk -v r="$ratios_openssl" 'BEGIN { print (r >= 1.0) ? "met" : "NOT MET" }')
-printf '  speed of corvanta-md5 -f / openssl md5, median of the rounds: %.3f  (target >= 1.00: %s)\n' \
-  "$ratios_openssl" "$speed_verdict"
-printf '  speed of corvanta-md5 -f / md5sum, median of the rounds:      %.3f\n' "$ratios_md5sum"
-memory_verdict=$([ $((peak_large - peak_small)) -le 1024 ] && echo met || echo "NOT MET")
-printf '  peak memory of corvanta-md5 -f: %s KiB on 1 MiB, %s KiB on %s bytes, %+d KiB  (target <= +1024 KiB: %s)\n' \
-  "$peak_small" "$peak_large" "$LARGEST_FILE_BYTES" $((peak_large - peak_small)) "$memory_verdict"
+large_file() {
+  local largest mebibyte
+  largest=$(bench_largest_file)
+  mebibyte=$(bench_mebibyte_file)
+  # The digest text is bytes 8 to 11 then 0 to 3 of the MD5 digest, uppercase.
+  expected=$(md5sum "$largest" | awk '{ d = toupper($1); print substr(d, 17, 8) substr(d, 1, 8) }')
+  got=$("$client" -f "$largest" | awk '{ print $1 }')
+  if [ "$got" != "$expected" ]; then
+    echo "corvanta-md5 gave $got for $largest, md5sum's digest makes $expected" >&2
+    exit 1
+  fi
+  openssl md5 "$largest" >/dev/null  # the page cache now holds the file
+
+  bench_banner "$rounds alternating rounds on $largest"
+  local ours=() theirs=() coreutils=() i j
+  for ((i = 0; i < rounds; i++)); do
+    # Each round starts with a different tool, so none always runs first.
+    for ((j = 0; j < 3; j++)); do
+      case $(((i + j) % 3)) in
+        0) ours+=("$(seconds "$client" -f "$largest")") ;;
+        1) theirs+=("$(seconds openssl md5 "$largest")") ;;
+        2) coreutils+=("$(seconds md5sum "$largest")") ;;
+      esac
+    done
+    printf '  round %d: corvanta-md5 %ss  openssl %ss  md5sum %ss\n' $((i + 1)) "${ours[i]}" "${theirs[i]}" "${coreutils[i]}"
+  done
+
+  ratios_openssl=$(for ((i = 0; i < rounds; i++)); do awk -v a="${theirs[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
+  ratios_md5sum=$(for ((i = 0; i < rounds; i++)); do awk -v a="${coreutils[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
+  ours_median=$(printf '%s\n' "${ours[@]}" | median)
+  theirs_median=$(printf '%s\n' "${theirs[@]}" | median)
+  coreutils_median=$(printf '%s\n' "${coreutils[@]}" | median)
+  mb_per_s() { awk -v t="$1" -v n="$LARGEST_FILE_BYTES" 'BEGIN { printf "%.0f", n / t / 1e6 }'; }
+
+  peak_small=$(peak "$client" -f "$mebibyte")
+  peak_large=$(peak "$client" -f "$largest")
+
+  bench_banner "results"
+  printf '  median time: corvanta-md5 -f %ss (%s MB/s), openssl md5 %ss (%s MB/s), md5sum %ss (%s MB/s)\n' \
+    "$ours_median" "$(mb_per_s "$ours_median")" "$theirs_median" "$(mb_per_s "$theirs_median")" \
+    "$coreutils_median" "$(mb_per_s "$coreutils_median")"
+  speed_verdict=$(awk -v r="$ratios_openssl" 'BEGIN { print (r >= 1.0) ? "met" : "NOT MET" }')
+  printf '  speed of corvanta-md5 -f / openssl md5, median of the rounds: %.3f  (target >= 1.00: %s)\n' \
+    "$ratios_openssl" "$speed_verdict"
+  printf '  speed of corvanta-md5 -f / md5sum, median of the rounds:      %.3f\n' "$ratios_md5sum"
+  memory_verdict=$([ $((peak_large - peak_small)) -le 1024 ] && echo met || echo "NOT MET")
+  printf '  peak memory of corvanta-md5 -f: %s KiB on 1 MiB, %s KiB on %s bytes, %+d KiB  (target <= +1024 KiB: %s)\n' \
+    "$peak_small" "$peak_large" "$LARGEST_FILE_BYTES" $((peak_large - peak_small)) "$memory_verdict"
+}
+
+many_files() {
+  local files i j
+  mapfile -t files < <(bench_many_files)
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, $processors processors"
+  # -j 0 prints exactly what -f prints, and the digests are md5sum's.
+  if ! cmp -s <("$client" -j 0 -f "${files[@]}") <("$client" -f "${files[@]}") ||
+    ! cmp -s <("$client" -j 0 --standard -f "${files[@]}" | grep -E '^[0-9a-f]{32}  ') <(md5sum "${files[@]}"); then
+    echo "corvanta-md5 -j 0 -f does not agree with -f and md5sum on the files" >&2
+    exit 1
+  fi
+  local ours=() single=() parallel=()
+  for ((i = 0; i < rounds; i++)); do
+    for ((j = 0; j < 3; j++)); do
+      case $(((i + j) % 3)) in
+        0) ours+=("$(seconds "$client" -j 0 -f "${files[@]}")") ;;
+        1) single+=("$(seconds md5sum "${files[@]}")") ;;
+        2) parallel+=("$(seconds bash -c 'printf "%s\0" "$@" | xargs -0 -P "$0" -n 4 md5sum' "$processors" "${files[@]}")") ;;
+      esac
+    done
+    printf '  round %d: corvanta-md5 -j 0 %ss  md5sum %ss  xargs -P %d -n 4 md5sum %ss\n' $((i + 1)) "${ours[i]}" \
+      "${single[i]}" "$processors" "${parallel[i]}"
+  done
+  local to_single to_parallel
+  to_single=$(for ((i = 0; i < rounds; i++)); do awk -v a="${single[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
+  to_parallel=$(for ((i = 0; i < rounds; i++)); do awk -v a="${parallel[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
+  local bytes=$((64 * 4 * 1048576))
+  mb_per_s() { awk -v t="$1" -v n="$bytes" 'BEGIN { printf "%.0f", n / t / 1e6 }'; }
+  local ours_median single_median parallel_median
+  ours_median=$(printf '%s\n' "${ours[@]}" | median)
+  single_median=$(printf '%s\n' "${single[@]}" | median)
+  parallel_median=$(printf '%s\n' "${parallel[@]}" | median)
+
+  bench_banner "results on ${#files[@]} files of 4 MiB"
+  printf '  median time: corvanta-md5 -j 0 -f %ss (%s MB/s), md5sum %ss (%s MB/s), xargs -P %d -n 4 md5sum %ss (%s MB/s)\n' \
+    "$ours_median" "$(mb_per_s "$ours_median")" "$single_median" "$(mb_per_s "$single_median")" "$processors" \
+    "$parallel_median" "$(mb_per_s "$parallel_median")"
+  printf '  speed of corvanta-md5 -j 0 -f / xargs -P %d md5sum, median of the rounds: %.3f  (target >= 0.90: %s)\n' \
+    "$processors" "$to_parallel" "$(awk -v r="$to_parallel" 'BEGIN { print (r >= 0.9) ? "met" : "NOT MET" }')"
+  printf '  speed of corvanta-md5 -j 0 -f / md5sum, median of the rounds:             %.3f\n' "$to_single"
+
+  # Peak memory: the same for files of 4 KiB as for files of 4 MiB, and a
+  # step per thread that does not depend on the files.
+  local small=() n
+  mapfile -t small < <(bench_many_files 4096)
+  printf '  peak memory of corvanta-md5 -j N -f (KiB):\n'
+  printf '    %-4s %12s %12s\n' N "4 MiB files" "4 KiB files"
+  for n in 1 2 4 8 16 "$processors"; do
+    printf '    %-4s %12s %12s\n' "$n" "$(peak "$client" -j "$n" -f "${files[@]}")" \
+      "$(peak "$client" -j "$n" -f "${small[@]}")"
+  done
+}
+
+case ,$cases, in *,large,*) large_file ;; esac
+case ,$cases, in *,many,*) many_files ;; esac

@@ -2,12 +2,14 @@
 // alternating slices (bench/paired.h): our compression against OpenSSL's,
 // MD5Update against MD5_Update, Md5_File against OpenSSL reading the same
 // file, a short-text MD5 through the vtable against one raw compression,
-// and a call through Invoke against the same call through the vtable.
+// a call through Invoke against the same call through the vtable, and MD5
+// of longer texts against OpenSSL's MD5() of their converted bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/bench_data.h"
 #include "bench/big_file.h"
@@ -15,6 +17,7 @@
 #include "bench/openssl_md5.h"
 #include "bench/paired.h"
 #include "bench/texts.h"
+#include "component/runtime/ansi_text.h"
 #include "engine/compression.h"
 #include "engine/digest_object.h"
 
@@ -122,11 +125,39 @@ void InvokeAgainstVtable(benchmark::State& state) {
   state.SetLabel(BenchTextLabel(state.range(0)));
 }
 
+// MD5 of a text through the vtable against OpenSSL's one-shot MD5() of the
+// bytes that the text converts to.
+void TextAgainstOpenSsl(benchmark::State& state) {
+  Md5Object object;
+  const auto characters = PairedText(state.range(0));
+  Text text(characters);
+  const AnsiText converted(characters);
+  const std::vector<unsigned char> bytes(converted.Data(), converted.Data() + converted.Length());
+  if (!object || bytes.size() != (state.range(0) == 1 ? 32767u : 1024u)) {
+    state.SkipWithError("no MD5 object, or the text did not convert one byte per character");
+    return;
+  }
+  bool ok = true;
+  RunPaired(
+      state, CallsPerSlice(static_cast<std::int64_t>(bytes.size())),
+      [&] { ok = CallThroughVtable<&_MD5::MD5>(object, text) && ok; },
+      [&] {
+        unsigned char digest[MD5_DIGEST_LENGTH];
+        MD5(bytes.data(), bytes.size(), digest);
+        benchmark::DoNotOptimize(digest);
+      });
+  if (!ok) {
+    state.SkipWithError("an MD5 call failed");
+  }
+  state.SetLabel(PairedTextLabel(state.range(0)));
+}
+
 BENCHMARK(CompressionRatio)->Name("Paired/Compression_vs_OpenSSL")->RangeMultiplier(4)->Range(64, 1 << 20);
 BENCHMARK(UpdateRatio)->Name("Paired/MD5Update_32767_vs_OpenSSL");
 BENCHMARK(FileRatio)->Name("Paired/Md5_File_vtable_vs_OpenSSL")->Unit(benchmark::kMillisecond);
 BENCHMARK(VtableAgainstCompression)->Name("Paired/MD5_abc_vtable_vs_one_compression");
 BENCHMARK(InvokeAgainstVtable)->Name("Paired/MD5_Invoke_vs_vtable")->Arg(0)->Arg(1);
+BENCHMARK(TextAgainstOpenSsl)->Name("Paired/MD5_text_vtable_vs_OpenSSL")->DenseRange(0, 3);
 
 }  // namespace
 }  // namespace corvanta::bench

@@ -40,6 +40,14 @@ std::vector<Comparison> Comparisons() {
                   Measure::kTime, 1.3});
   list.push_back({"time of MD5(1 KiB) through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/1", "",
                   Measure::kTime, 0.0});
+  list.push_back({"MD5 of 1 KiB of ASCII (vtable) / OpenSSL MD5() of its bytes", "Paired/MD5_text_vtable_vs_OpenSSL/0",
+                  "", Measure::kSpeed, 0.95});
+  list.push_back({"MD5 of 32,767 ASCII characters (vtable) / OpenSSL MD5()", "Paired/MD5_text_vtable_vs_OpenSSL/1", "",
+                  Measure::kSpeed, 0.95});
+  list.push_back({"MD5 of 1 KiB of all Windows-1252 above 0x7F (vtable) / OpenSSL",
+                  "Paired/MD5_text_vtable_vs_OpenSSL/2", "", Measure::kSpeed, 0.85});
+  list.push_back({"MD5 of 1 KiB of U+00A0 to U+00FF (vtable) / OpenSSL", "Paired/MD5_text_vtable_vs_OpenSSL/3", "",
+                  Measure::kSpeed, 0.85});
   list.push_back(
       {"Md5_File, C++ object / OpenSSL, run apart", "Md5_File/Object", "Md5_File/OpenSSL", Measure::kThroughput, 0.0});
   list.push_back({"MD5 of \"abc\", C++ object / OpenSSL MD5(), run apart", "MD5_text/Object/0", "MD5_text/OpenSSL/0",

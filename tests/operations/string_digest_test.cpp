@@ -1,8 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "support/engine_support.h"
+
+// Every allocation of this test program is counted while `counting` is on.
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size) {
+  if (counting) {
+    ++allocations;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+// Out of line, so that the compiler does not pair the replaced operators
+// with malloc and free.
+[[gnu::noinline]] void Release(void* memory) { std::free(memory); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* memory = Allocate(size);
+  if (memory == nullptr) {
+    throw std::bad_alloc();
+  }
+  return memory;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* memory) noexcept { Release(memory); }
+void operator delete[](void* memory) noexcept { Release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { Release(memory); }
 
 namespace corvanta {
 namespace {
@@ -93,6 +128,58 @@ TEST(StringDigest, MoreThan32767ConvertedBytesFailWithError6BeforeFinal) {
   EXPECT_EQ(object.TotalBytes, 100000);
   // The next call starts afresh.
   EXPECT_EQ(Ascii(object.MD5(OleText("abc"))), "D6963F7D90015098");
+}
+
+// Texts whose converted bytes fill the 32,767 that one MD5Update takes,
+// ASCII and not: each is digested without a single allocation.
+TEST(StringDigest, TheLongestAcceptedTextsNeedNoAllocation) {
+  const Utf16 e(1, u'\u00E9');  // byte 0xE9
+  const struct {
+    const char* what;
+    Utf16 text;
+    const char* digest;
+  } cases[] = {
+      {"32,767 letters", Letters(32767), "0E26DBCFF92977CA"},
+      {"32,766 letters and a letter above 0x7F", Letters(32766) + e, "B29942189D181AF4"},
+      {"32,767 letters above 0x7F", Utf16(32767, u'\u00E9'), "50F14DA0BF8BBE3F"},
+      {"one letter, then 32,766 euro signs", OleText("a") + Utf16(32766, u'\u20AC'), "E6C4BBBD9BEF6A52"},
+      {"1,000 letters above 0x7F, then 31,767 ASCII", Utf16(1000, u'\u00E9') + Letters(31767), "38B5B39BC3E2DAA3"},
+      {"1 KiB of ASCII", Letters(1024), "8C6AC89FC9A34CFC"},
+      {"the empty text", Utf16(), "E9800998D41D8CD9"},
+  };
+  DigestObject object;
+  for (const auto& c : cases) {
+    allocations = 0;
+    counting = true;
+    const DigestText digest = object.MD5(c.text);
+    counting = false;
+    EXPECT_EQ(Ascii(digest), c.digest) << c.what;
+    EXPECT_EQ(allocations, 0) << c.what;
+  }
+}
+
+// Past 32,767 converted bytes MD5Update fails with error 6, and the object
+// holds what MD5Update leaves of exactly those bytes, however the text
+// starts and wherever its conversion first grows past the limit.
+TEST(StringDigest, TextsTooLongFailWithTheStateThatMD5UpdateLeaves) {
+  const Utf16 e(1, u'\u00E9');
+  const Utf16 cases[] = {
+      Letters(32768),          Letters(32767) + e, e + Letters(32767),
+      Utf16(40000, u'\u00E9'), Letters(70000),     Utf16(65535, u'\u4E2D'),
+  };
+  for (const Utf16& text : cases) {
+    DigestObject object;
+    object.MD5(OleText("abc"));
+    EXPECT_EQ(ErrorOf([&] { object.MD5(text); }), 6) << text.size() << " characters";
+    DigestObject expected;
+    expected.MD5(OleText("abc"));
+    expected.MD5Init();
+    const AnsiText bytes(text);
+    EXPECT_EQ(ErrorOf([&] { expected.MD5Update(bytes.Length(), bytes.Bytes()); }), 6);
+    EXPECT_EQ(object.Registers, expected.Registers) << text.size() << " characters";
+    EXPECT_EQ(object.TotalBytes, expected.TotalBytes) << text.size() << " characters";
+    EXPECT_EQ(object.BlockBuffer, expected.BlockBuffer) << text.size() << " characters";
+  }
 }
 
 TEST(StringDigest, ConvertsToWindows1252) {

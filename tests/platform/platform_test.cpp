@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -101,5 +102,51 @@ TEST(Platform, AnsiConversionCountsAndWritesBytes) {
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, out, 8, nullptr, nullptr), 5);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 4, out, 2, nullptr, nullptr), 0);
 }
+
+#if !defined(_WIN32)
+// The layer's own conversion narrows runs of characters that are their own
+// bytes 16 at a time and takes the others one by one: each kind of
+// character, at each place in and around such a run, converts as it does
+// alone, and a buffer one byte too small is refused.
+TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
+  const struct {
+    OLECHAR unit;
+    unsigned char byte;
+  } kinds[] = {
+      {u'a', 'a'},    {0x00A0, 0xA0}, {0x00E9, 0xE9}, {0x00FF, 0xFF}, {0x0080, '?'},  {0x0081, 0x81},
+      {0x009D, 0x9D}, {0x009E, '?'},  {0x20AC, 0x80}, {0x0152, 0x8C}, {0x0178, 0x9F}, {0x2122, 0x99},
+      {0x2123, '?'},  {0x0100, '?'},  {0x4E2D, '?'},  {0xD800, '?'},  {0xDC00, '?'},  {0xFFFF, '?'},
+  };
+  for (const std::size_t length : {1, 15, 16, 17, 31, 32, 33, 47}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const auto& kind : kinds) {
+        std::basic_string<OLECHAR> text(length, 0x00E9);
+        text[at] = kind.unit;
+        std::string expected(length, '\xE9');
+        expected[at] = static_cast<char>(kind.byte);
+        const int count = static_cast<int>(length);
+        std::string out(length + 16, '#');
+        EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, nullptr), count);
+        ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text.data(), count, out.data(), count, nullptr, nullptr), count)
+            << length << " " << at << " " << static_cast<unsigned>(kind.unit);
+        EXPECT_EQ(out.substr(0, length), expected) << length << " " << at << " " << static_cast<unsigned>(kind.unit);
+        EXPECT_EQ(out[length], '#') << "a byte past the count was written";
+        if (count > 1) {
+          std::string small(length + 16, '#');
+          EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text.data(), count, small.data(), count - 1, nullptr, nullptr), 0);
+          EXPECT_EQ(small[length - 1], '#') << "a byte past the buffer was written";
+        }
+      }
+    }
+  }
+  // A surrogate pair across the edge of a run is one character.
+  std::basic_string<OLECHAR> pair(33, u'a');
+  pair[15] = 0xD83D;
+  pair[16] = 0xDE00;
+  char out[40] = {};
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, pair.data(), 33, out, 40, nullptr, nullptr), 32);
+  EXPECT_EQ(std::string(out, 32), std::string(15, 'a') + "?" + std::string(16, 'a'));
+}
+#endif
 
 }  // namespace

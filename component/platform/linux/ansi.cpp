@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,34 +20,99 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The byte for one code point, or -1 when the code page has none.
-int ByteOf(char32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-    return static_cast<int>(codePoint);
+// The byte of every character that the code page writes, in one table
+// over U+0000 to U+2122, the last of them; kNone marks a unit without a
+// byte, and the entry after the last stands for every unit above it.
+constexpr std::uint16_t kNone = 0x100;
+constexpr unsigned kLastWritten = 0x2122;
+
+struct ByteTable {
+  std::uint16_t bytes[kLastWritten + 2] = {};
+};
+
+constexpr ByteTable MakeByteTable() {
+  ByteTable table;
+  for (unsigned c = 0; c <= kLastWritten + 1; ++c) {
+    table.bytes[c] = c < 0x100 && (c < 0x80 || c >= 0xA0) ? static_cast<std::uint16_t>(c) : kNone;
   }
-  for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] == codePoint) {
-      return 0x80 + i;
-    }
+  for (unsigned i = 0; i < 32; ++i) {
+    table.bytes[kHighControls[i]] = static_cast<std::uint16_t>(0x80 + i);
   }
-  return -1;
+  return table;
 }
 
-// How many units from the front, up to `limit`, are ASCII, which converts
-// unit for unit; they are written to `out` when it is given.
-std::size_t AsciiPrefix(const WCHAR* text, std::size_t limit, char* out) {
-  std::size_t i = 0;
-  if (out == nullptr) {
-    while (i < limit && text[i] < 0x80) {
-      ++i;
+constexpr ByteTable kBytes = MakeByteTable();
+
+// The byte of one UTF-16 unit that is a character on its own, or kNone:
+// one look into the table, without a branch.
+inline unsigned ByteOfUnit(unsigned unit) { return kBytes.bytes[std::min(unit, kLastWritten + 1)]; }
+
+// Units below 0x100 other than 0x80 to 0x9F are their own bytes. A chunk
+// of 16 of them is narrowed whole: in vector registers where the
+// processor has SSE2, unit by unit otherwise.
+constexpr std::size_t kChunk = 16;
+
+inline bool IsOwnByte(unsigned unit) { return unit < 0x100 && (unit < 0x80 || unit >= 0xA0); }
+
+// How many of the chunk's 16 units, from its first on, are their own
+// bytes; the bytes of the chunk are written to `out` when it is given
+// (those past the count are written too, and are not the text's).
+inline std::size_t NarrowChunk(const WCHAR* units, char* out) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8));
+  const auto own = [](__m128i lanes) {
+    const __m128i below256 = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(-256)), _mm_setzero_si128());
+    const __m128i c1 = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(-32)), _mm_set1_epi16(0x80));
+    return _mm_andnot_si128(c1, below256);
+  };
+  // Each of the 16 bits is one unit: 1 when it is its own byte.
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(own(first), own(second))));
+  if (out != nullptr) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+  }
+  return mask == 0xFFFF ? kChunk : static_cast<std::size_t>(__builtin_ctz(~mask));
+#else
+  std::size_t count = 0;
+  while (count < kChunk && IsOwnByte(units[count])) {
+    if (out != nullptr) {
+      out[count] = static_cast<char>(units[count]);
     }
-  } else {
-    while (i < limit && text[i] < 0x80) {
-      out[i] = static_cast<char>(text[i]);
-      ++i;
+    ++count;
+  }
+  return count;
+#endif
+}
+
+// How many units from the front, up to `limit`, have a byte of their own;
+// their bytes are written to `out` when it is given. This is the whole of
+// most texts: units that are their own bytes are narrowed 16 at a time,
+// and each run of the others goes through the table.
+std::size_t DirectRun(const WCHAR* text, std::size_t limit, char* out) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i + kChunk <= limit) {
+      const std::size_t own = NarrowChunk(text + i, out != nullptr ? out + i : nullptr);
+      i += own;
+      if (own < kChunk) {
+        break;
+      }
+    }
+    // The units that are not their own bytes, and the last few of the text.
+    const bool nearEnd = i + kChunk > limit;
+    for (; i < limit && (nearEnd || !IsOwnByte(text[i])); ++i) {
+      const unsigned byte = ByteOfUnit(text[i]);
+      if (byte == kNone) {
+        return i;
+      }
+      if (out != nullptr) {
+        out[i] = static_cast<char>(byte);
+      }
+    }
+    if (i == limit) {
+      return i;
     }
   }
-  return i;
 }
 
 }  // namespace
@@ -68,39 +138,49 @@ int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCha
   if (lpUsedDefaultChar != nullptr) {
     *lpUsedDefaultChar = FALSE;
   }
-  // Text usually starts with ASCII, and often is nothing else: that part
-  // goes in one tight pass, as far as the buffer and the count allow.
-  std::size_t limit = std::min<std::size_t>(length, 0x7FFFFFFF);
-  if (cbMultiByte > 0) {
-    limit = std::min<std::size_t>(limit, static_cast<std::size_t>(cbMultiByte));
-  }
-  const std::size_t ascii = AsciiPrefix(lpWideCharStr, limit, cbMultiByte > 0 ? lpMultiByteStr : nullptr);
-  int written = static_cast<int>(ascii);
-  for (std::size_t i = ascii; i < length; ++i) {
+  constexpr std::size_t kMostBytes = 0x7FFFFFFF;
+  std::size_t written = 0;
+  std::size_t i = 0;
+  while (i < length) {
+    // The characters with a byte of their own, as far as the buffer and
+    // the count allow ...
+    std::size_t limit = std::min(length - i, kMostBytes - written);
+    if (cbMultiByte > 0) {
+      limit = std::min(limit, static_cast<std::size_t>(cbMultiByte) - written);
+    }
+    const std::size_t run = DirectRun(lpWideCharStr + i, limit, cbMultiByte > 0 ? lpMultiByteStr + written : nullptr);
+    i += run;
+    written += run;
+    if (i == length) {
+      break;
+    }
+    // ... then one that is not: a surrogate pair or a lone surrogate (one
+    // character each), a character without a byte, or one past the end of
+    // the buffer.
     char32_t codePoint = lpWideCharStr[i];
-    // A surrogate pair is one character; a lone surrogate is one too.
     if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && lpWideCharStr[i + 1] >= 0xDC00 &&
         lpWideCharStr[i + 1] <= 0xDFFF) {
       codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00);
       ++i;
     }
-    int byte = ByteOf(codePoint);
-    if (byte < 0) {
+    unsigned byte = codePoint <= 0xFFFF ? ByteOfUnit(static_cast<unsigned>(codePoint)) : kNone;
+    if (byte == kNone) {
       byte = static_cast<unsigned char>(defaultChar);
       if (lpUsedDefaultChar != nullptr) {
         *lpUsedDefaultChar = TRUE;
       }
     }
     if (cbMultiByte > 0) {
-      if (written == cbMultiByte) {
+      if (written == static_cast<std::size_t>(cbMultiByte)) {
         return 0;
       }
       lpMultiByteStr[written] = static_cast<char>(byte);
     }
-    if (written == 0x7FFFFFFF) {
+    if (written == kMostBytes) {
       return 0;
     }
     ++written;
+    ++i;
   }
-  return written;
+  return static_cast<int>(written);
 }
