@@ -51,6 +51,11 @@ using Utf16 = std::basic_string<OLECHAR>;
 
 Utf16 Letters(std::size_t count) { return Utf16(count, u'a'); }
 
+Utf16 Joined(Utf16 head, const Utf16& tail) {
+  head.append(tail);
+  return head;
+}
+
 TEST(StringDigest, KnownTexts) {
   const struct {
     Utf16 text;
@@ -140,10 +145,11 @@ TEST(StringDigest, TheLongestAcceptedTextsNeedNoAllocation) {
     const char* digest;
   } cases[] = {
       {"32,767 letters", Letters(32767), "0E26DBCFF92977CA"},
-      {"32,766 letters and a letter above 0x7F", Letters(32766) + e, "B29942189D181AF4"},
+      {"32,766 letters and a letter above 0x7F", Joined(Letters(32766), e), "B29942189D181AF4"},
       {"32,767 letters above 0x7F", Utf16(32767, u'\u00E9'), "50F14DA0BF8BBE3F"},
-      {"one letter, then 32,766 euro signs", OleText("a") + Utf16(32766, u'\u20AC'), "E6C4BBBD9BEF6A52"},
-      {"1,000 letters above 0x7F, then 31,767 ASCII", Utf16(1000, u'\u00E9') + Letters(31767), "38B5B39BC3E2DAA3"},
+      {"one letter, then 32,766 euro signs", Joined(OleText("a"), Utf16(32766, u'\u20AC')), "E6C4BBBD9BEF6A52"},
+      {"1,000 letters above 0x7F, then 31,767 ASCII", Joined(Utf16(1000, u'\u00E9'), Letters(31767)),
+       "38B5B39BC3E2DAA3"},
       {"1 KiB of ASCII", Letters(1024), "8C6AC89FC9A34CFC"},
       {"the empty text", Utf16(), "E9800998D41D8CD9"},
   };
