@@ -5,6 +5,7 @@
 
 #include "component/dispatch_arguments.h"
 #include "component/identifiers.h"
+#include "component/md5_object.h"
 #include "component/member_table.h"
 
 namespace corvanta {
@@ -41,8 +42,9 @@ struct CallResult {
 // The arguments of one call, first parameter first.
 using BoundArguments = std::array<BoundArgument*, kMostParameters>;
 
-// Calls the member's slot with the bound arguments.
-HRESULT CallSlot(_MD5& object, const MemberInfo& member, BoundArguments& arguments, CallResult* out) {
+// Calls the member's slot with the bound arguments; an array of variants
+// for InputBuffer goes to the object's MD5Update for such arrays.
+HRESULT CallSlot(Md5Object& object, const MemberInfo& member, BoundArguments& arguments, CallResult* out) {
   switch (member.slot) {
     case 7:
       return object.get_RegisterA(&out->text);
@@ -63,6 +65,9 @@ HRESULT CallSlot(_MD5& object, const MemberInfo& member, BoundArguments& argumen
     case 15:
       return object.MD5Final();
     case 16:
+      if (arguments[1]->Variants() != nullptr) {
+        return object.MD5UpdateFromVariants(arguments[0]->Long(), arguments[1]->Variants());
+      }
       return object.MD5Update(arguments[0]->Long(), arguments[1]->Array());
     case 17:
       return object.LongLeftRotate(arguments[0]->Long(), arguments[1]->Long(), &out->number);
@@ -116,7 +121,7 @@ HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept {
   return hr;
 }
 
-HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                        EXCEPINFO* exception, UINT* argumentError) {
   const MemberInfo* member = FindMember(dispid);
   if (member == nullptr || !AcceptsFlags(*member, flags)) {

@@ -1,10 +1,13 @@
 // IDispatch for _MD5, written by hand from the member table: names to
-// DISPIDs, and calls by DISPID that go through the object's own vtable.
+// DISPIDs, and calls by DISPID that go through the object's own vtable
+// (MD5Update of an array of variants through the object's entry for it).
 #pragma once
 
-#include "component/md5_interface.h"
+#include "component/platform/platform.h"
 
 namespace corvanta {
+
+class Md5Object;
 
 // Member name first, then names of its parameters; unknown names give
 // DISPID_UNKNOWN in their place and DISP_E_UNKNOWNNAME.
@@ -12,7 +15,7 @@ HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept;
 
 // Arguments arrive last first. A member that fails gives DISP_E_EXCEPTION
 // with `exception` filled from its status and error information.
-HRESULT DispatchInvoke(_MD5& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                        EXCEPINFO* exception, UINT* argumentError);
 
 }  // namespace corvanta

@@ -44,34 +44,9 @@ bool IsNotFinite(const VARIANT& value) {
   }
 }
 
-// One element of an array of variants as a byte.
-// The platform's VariantChangeType takes a non-const source.
-HRESULT ElementToByte(VARIANT& element, BYTE* out) {
-  VARIANT number;
-  VariantInit(&number);
-  const HRESULT hr = VariantChangeType(&number, &element, 0, VT_R8);
-  if (FAILED(hr)) {
-    return hr;
-  }
-  const double value = number.dblVal;
-  if (std::isnan(value) || value != std::floor(value)) {
-    return DISP_E_TYPEMISMATCH;
-  }
-  if (value < 0.0 || value > 255.0) {
-    return DISP_E_OVERFLOW;
-  }
-  *out = static_cast<BYTE>(value);
-  return S_OK;
-}
-
 }  // namespace
 
-BoundArgument::~BoundArgument() {
-  SysFreeString(ownedText_);
-  if (ownedArray_ != nullptr) {
-    SafeArrayDestroy(ownedArray_);
-  }
-}
+BoundArgument::~BoundArgument() { SysFreeString(ownedText_); }
 
 HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
   const VARTYPE exact = ExactType(type);
@@ -144,40 +119,16 @@ HRESULT BoundArgument::BindArray(const VARIANT& argument) {
     array_ = &borrowedArray_;
     return S_OK;
   }
-  if (base == kVariantArray && array != nullptr) {
-    const HRESULT hr = BytesFromVariants(array);
-    if (SUCCEEDED(hr)) {
-      array_ = &ownedArray_;
-    }
-    return hr;
+  // The descriptor, not the argument's type tag, says what the elements
+  // are: only an array of variant-sized elements with its data in place is
+  // read as variants. Its shape and its elements are MD5Update's to judge,
+  // when it reaches them.
+  if (base == kVariantArray && array != nullptr && array->cbElements == sizeof(VARIANT) &&
+      (array->pvData != nullptr || array->cDims != 1 || array->rgsabound[0].cElements == 0)) {
+    variants_ = array;
+    return S_OK;
   }
   return DISP_E_TYPEMISMATCH;
-}
-
-HRESULT BoundArgument::BytesFromVariants(const SAFEARRAY* variants) {
-  // The descriptor, not the argument's type tag, says what the elements
-  // are: only a one-dimensional array of variant-sized elements with its
-  // data in place is read as variants.
-  if (variants->cDims != 1 || variants->cbElements != sizeof(VARIANT) ||
-      (variants->pvData == nullptr && variants->rgsabound[0].cElements != 0)) {
-    return DISP_E_TYPEMISMATCH;
-  }
-  const SAFEARRAYBOUND bound = variants->rgsabound[0];
-  SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, bound.lLbound, bound.cElements);
-  if (bytes == nullptr) {
-    return E_OUTOFMEMORY;
-  }
-  auto* elements = static_cast<VARIANT*>(variants->pvData);
-  auto* data = static_cast<BYTE*>(bytes->pvData);
-  for (ULONG i = 0; i < bound.cElements; ++i) {
-    const HRESULT hr = ElementToByte(elements[i], &data[i]);
-    if (FAILED(hr)) {
-      SafeArrayDestroy(bytes);
-      return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
-    }
-  }
-  ownedArray_ = bytes;
-  return S_OK;
 }
 
 bool BoundArgument::IsSameVariableAs(const BoundArgument& other) const {

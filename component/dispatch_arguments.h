@@ -4,8 +4,8 @@
 // short chain of them, never a cycle) and its value converted, and can be
 // written back as a 32-bit integer; a value is converted with the usual
 // variant coercion, except that a NaN or an infinity is no 32-bit integer.
-// A byte-array parameter also takes a one-dimensional array of variants
-// holding whole numbers 0 to 255, turned into bytes with the same bounds.
+// A byte-array parameter also takes an array of variants, which is handed
+// to the member as it is: the member reads its elements as bytes.
 #pragma once
 
 #include "component/member_table.h"
@@ -27,6 +27,8 @@ class BoundArgument {
   BSTR* Text() { return text_; }
   LONG* Long() { return long_; }
   SAFEARRAY** Array() { return array_; }
+  // The array of variants bound in place of a byte array; null otherwise.
+  const SAFEARRAY* Variants() const { return variants_; }
 
   // Whether both arguments are one variable of the caller's, passed twice.
   bool IsSameVariableAs(const BoundArgument& other) const;
@@ -41,16 +43,15 @@ class BoundArgument {
 
  private:
   HRESULT BindArray(const VARIANT& argument);
-  HRESULT BytesFromVariants(const SAFEARRAY* variants);
 
   VARIANT* writeBackTarget_ = nullptr;
   BSTR ownedText_ = nullptr;
   BSTR* text_ = nullptr;
   LONG ownedLong_ = 0;
   LONG* long_ = nullptr;
-  SAFEARRAY* ownedArray_ = nullptr;
   SAFEARRAY* borrowedArray_ = nullptr;
   SAFEARRAY** array_ = nullptr;
+  const SAFEARRAY* variants_ = nullptr;
 };
 
 }  // namespace corvanta

@@ -133,6 +133,17 @@ HRESULT Md5Object::MD5Update(LONG* InputLen, SAFEARRAY** InputBuffer) {
   });
 }
 
+HRESULT Md5Object::MD5UpdateFromVariants(LONG* InputLen, const SAFEARRAY* InputBuffer) noexcept {
+  if (InputLen == nullptr) {
+    return ReportStatus(E_POINTER);
+  }
+  return Guarded([&] {
+    const std::int32_t length = *InputLen;
+    digest_.MD5Update(length, VariantArray::FromSafeArray(InputBuffer));
+    return S_OK;
+  });
+}
+
 HRESULT Md5Object::LongLeftRotate(LONG* value, LONG* Bits, LONG* result) {
   if (value == nullptr || Bits == nullptr || result == nullptr) {
     return ReportStatus(E_POINTER);

@@ -42,6 +42,11 @@ class Md5Object final : public Md5ObjectBase {
   // ISupportErrorInfo
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
+  // MD5Update for a dispatch caller whose InputBuffer is an array of
+  // variants, as a script's Array(97, 98, 99): each element becomes a byte
+  // only when MD5Update reaches it. Not part of _MD5.
+  HRESULT MD5UpdateFromVariants(LONG* InputLen, const SAFEARRAY* InputBuffer) noexcept;
+
  private:
   friend Md5ObjectBase;
   Md5Object() noexcept = default;

@@ -3,9 +3,11 @@
 // MD5Update counts positions in 16-bit integers, which is what bounds one
 // call to 32,767 bytes. Bytes are copied and transformed in bulk, but every
 // call stops at exactly the byte, with exactly the error, and with exactly
-// the fields that the byte-by-byte loop would leave behind.
+// the fields that the byte-by-byte loop would leave behind. An array of
+// variants goes through the same steps, one element at a time.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "component/runtime/checked_arithmetic.h"
 #include "engine/block_layout.h"
@@ -33,17 +35,38 @@ void DigestObject::MD5Init() {
   Registers[3] = AsWord(271733878u);
 }
 
+namespace {
+
+// The bytes at positions first to first + count - 1 of a source whose
+// positions have been checked: a byte array's in one copy, an array of
+// variants' one element at a time, each converted as it is reached. An
+// element that fails to convert stops the copy with the bytes before it
+// in place.
+void CopyElements(std::uint8_t* to, const ByteArray& from, std::int64_t first, std::int64_t count) {
+  std::memcpy(to, from.Address(first), static_cast<std::size_t>(count));
+}
+
+void CopyElements(std::uint8_t* to, const VariantArray& from, std::int64_t first, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    to[i] = from.ByteAt(first + i);
+  }
+}
+
+}  // namespace
+
 // Byte by byte, for counter ii = 0 to count - 1: the position first + ii is
 // formed in 16 bits (error 6 past 32,767), checked against the source array
 // (error 9), then index + ii is checked against 0 to 63 (error 9), and only
-// then is the byte copied. The bytes before a failure stay copied.
-void DigestObject::CopyToBlock(const ByteArray& source, std::int32_t first, std::int32_t index, std::int32_t count) {
+// then is the byte copied (for an element of an array of variants, error 6
+// or 13 when it is no byte). The bytes before a failure stay copied.
+template <typename Source>
+void DigestObject::CopyToBlock(const Source& source, std::int32_t first, std::int32_t index, std::int32_t count) {
   const std::int64_t fitsInPosition = std::int64_t{kLargestPosition} + 1 - first;
   const std::int64_t inSource = source.AvailableFrom(first);
   const std::int64_t inBlock = index < 0 ? 0 : kBlockBytes - index;
   const std::int64_t copied = std::min({std::int64_t{count}, fitsInPosition, inSource, inBlock});
   if (copied > 0) {
-    std::memcpy(BlockBuffer.data() + index, source.Address(first), static_cast<std::size_t>(copied));
+    CopyElements(BlockBuffer.data() + index, source, first, copied);
   }
   if (copied < count) {
     Raise(copied == fitsInPosition ? ErrorNumber::Overflow : ErrorNumber::SubscriptOutOfRange);
@@ -51,6 +74,15 @@ void DigestObject::CopyToBlock(const ByteArray& source, std::int32_t first, std:
 }
 
 void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& InputBuffer) {
+  UpdateFrom(InputLen, InputBuffer);
+}
+
+void DigestObject::MD5Update(const std::int32_t& InputLen, const VariantArray& InputBuffer) {
+  UpdateFrom(InputLen, InputBuffer);
+}
+
+template <typename Source>
+void DigestObject::UpdateFrom(const std::int32_t& InputLen, const Source& InputBuffer) {
   std::int32_t index = BlockIndex(TotalBytes);
   const std::int32_t partLen = kBlockBytes - index;
   TotalBytes = CheckedAdd(TotalBytes, InputLen);
@@ -63,20 +95,25 @@ void DigestObject::MD5Update(const std::int32_t& InputLen, const ByteArray& Inpu
     k = partLen;
     const std::int16_t bound = NarrowToInteger(CheckedSub(InputLen, kBlockBytes));
     while (k <= bound) {
-      // The blocks from k on that are taken without any error, the step to
-      // the next block included, go through the compression straight from
-      // the caller's array; the last of them stays in BlockBuffer.
-      const std::int64_t lastReadable = std::min<std::int64_t>(kLargestPosition, k + InputBuffer.AvailableFrom(k) - 1);
-      const std::int64_t lastStart =
-          std::min<std::int64_t>({bound, lastReadable - (kBlockBytes - 1), kLargestPosition - kBlockBytes});
-      if (lastStart >= k) {
-        const auto blocks = static_cast<std::size_t>((lastStart - k) / kBlockBytes + 1);
-        TransformBlocks(InputBuffer.Address(k), blocks);
-        k += static_cast<std::int32_t>(blocks) * kBlockBytes;
-        std::memcpy(BlockBuffer.data(), InputBuffer.Address(k - kBlockBytes), kBlockBytes);
-        continue;
+      if constexpr (std::is_same_v<Source, ByteArray>) {
+        // The blocks from k on that are taken without any error, the step
+        // to the next block included, go through the compression straight
+        // from the caller's array; the last of them stays in BlockBuffer.
+        const std::int64_t lastReadable =
+            std::min<std::int64_t>(kLargestPosition, k + InputBuffer.AvailableFrom(k) - 1);
+        const std::int64_t lastStart =
+            std::min<std::int64_t>({bound, lastReadable - (kBlockBytes - 1), kLargestPosition - kBlockBytes});
+        if (lastStart >= k) {
+          const auto blocks = static_cast<std::size_t>((lastStart - k) / kBlockBytes + 1);
+          TransformBlocks(InputBuffer.Address(k), blocks);
+          k += static_cast<std::int32_t>(blocks) * kBlockBytes;
+          std::memcpy(BlockBuffer.data(), InputBuffer.Address(k - kBlockBytes), kBlockBytes);
+          continue;
+        }
       }
-      // This block fails part way, or the step after it overflows.
+      // This block fails part way, or the step after it overflows; or the
+      // elements are variants, which go through BlockBuffer one block at a
+      // time.
       CopyToBlock(InputBuffer, k, 0, kBlockBytes);
       MD5Transform(ByteArray(BlockBuffer.data(), 0, kBlockBytes));
       k = NarrowToInteger(k + kBlockBytes);

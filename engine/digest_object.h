@@ -16,7 +16,7 @@
 //   MD5, StringToAnsiBytes                         operations/string_digest.cpp
 //   Md5_File                                       operations/file_digest.cpp
 //
-// Failures are RuntimeError exceptions carrying error 6 or 9. A member that
+// Failures are RuntimeError exceptions carrying error 6, 9 or 13. A member that
 // fails leaves the fields as they stood at that point.
 #pragma once
 
@@ -27,6 +27,7 @@
 #include "component/runtime/ansi_text.h"
 #include "component/runtime/checked_array.h"
 #include "component/runtime/short_text.h"
+#include "component/runtime/variant_array.h"
 #include "engine/block_layout.h"
 #include "engine/message_limits.h"
 
@@ -58,6 +59,9 @@ class DigestObject {
   void MD5Init();
   void MD5Final();
   void MD5Update(const std::int32_t& InputLen, const ByteArray& InputBuffer);
+  // The same for an array of variants that stands for a byte array: each
+  // element becomes a byte when the copy reaches it (errors 6 and 13).
+  void MD5Update(const std::int32_t& InputLen, const VariantArray& InputBuffer);
   static Word LongLeftRotate(Word& value, std::int32_t& Bits);
 
   // --- Private operations of the class. ---
@@ -74,9 +78,14 @@ class DigestObject {
   // form of MD5Transform for bytes already known to be there.
   void TransformBlocks(const std::uint8_t* blocks, std::size_t count);
 
+  // MD5Update from either kind of array.
+  template <typename Source>
+  void UpdateFrom(const std::int32_t& InputLen, const Source& InputBuffer);
+
   // Copies `count` bytes of `source`, from position `first` on, into
   // BlockBuffer from `index` on, with the checks of the byte loop.
-  void CopyToBlock(const ByteArray& source, std::int32_t first, std::int32_t index, std::int32_t count);
+  template <typename Source>
+  void CopyToBlock(const Source& source, std::int32_t first, std::int32_t index, std::int32_t count);
 
   // MD5Final for a TotalBytes of 0 to 268,435,455, where neither of its
   // MD5Update calls can fail: the padding and the length field written

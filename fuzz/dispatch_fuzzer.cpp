@@ -95,10 +95,11 @@ std::string Hex(HRESULT hr) {
 }
 
 // The variant that holds an argument's value, through any variables that
-// refer to other variables.
+// refer to other variables; a cycle ends where the search gives up, at a
+// reference, which no member takes.
 const VARIANT& Unwrapped(const VARIANT& argument) {
   const VARIANT* value = &argument;
-  while (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr) {
+  for (int depth = 0; depth < 16 && value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr; ++depth) {
     value = value->pvarVal;
   }
   return *value;
@@ -117,10 +118,7 @@ std::optional<TextView> ExactText(const VARIANT& argument) {
 }
 
 LONG* ExactLong(VARIANT& argument) {
-  VARIANT* value = &argument;
-  while (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal != nullptr) {
-    value = value->pvarVal;
-  }
+  auto* value = const_cast<VARIANT*>(&Unwrapped(argument));
   if (value->vt == VT_I4) {
     return &value->lVal;
   }
@@ -130,15 +128,27 @@ LONG* ExactLong(VARIANT& argument) {
   return nullptr;
 }
 
-std::optional<const SAFEARRAY*> ExactArray(const VARIANT& argument) {
+// An array for InputBuffer that MD5Update reads as it is: bytes, or
+// variants that it turns into bytes one by one.
+struct ArrayArgument {
+  const SAFEARRAY* array;
+  bool variants;
+};
+
+std::optional<ArrayArgument> ExactArray(const VARIANT& argument) {
   const VARIANT& value = Unwrapped(argument);
-  if (value.vt == (VT_ARRAY | VT_UI1)) {
-    return value.parray;
+  const bool variants = (value.vt & ~VT_BYREF) == (VT_ARRAY | VT_VARIANT);
+  if ((value.vt & ~VT_BYREF) != (VT_ARRAY | VT_UI1) && !variants) {
+    return std::nullopt;
   }
-  if (value.vt == (VT_BYREF | VT_ARRAY | VT_UI1)) {
-    return *value.pparray;
+  if ((value.vt & VT_BYREF) != 0 && value.pparray == nullptr) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const SAFEARRAY* array = (value.vt & VT_BYREF) != 0 ? *value.pparray : value.parray;
+  if (variants && array == nullptr) {
+    return std::nullopt;  // refused by dispatch
+  }
+  return ArrayArgument{array, variants};
 }
 
 std::string TextOf(BSTR text) {
@@ -271,7 +281,8 @@ class Session {
       Require(hr != S_OK && hr != DISP_E_EXCEPTION, where + " ran a member");
     }
     if (hr == DISP_E_EXCEPTION && withException) {
-      Require(exception.scode == StatusOfError(6) || exception.scode == StatusOfError(9),
+      Require(exception.scode == StatusOfError(6) || exception.scode == StatusOfError(9) ||
+                  exception.scode == StatusOfError(13),
               where + ": exception with scode " + Hex(exception.scode));
     }
     if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTFOUND) && withArgumentError) {
@@ -341,14 +352,18 @@ class Session {
       }
       case Member::MD5Update: {
         const LONG* length = ExactLong(*first);
-        const std::optional<const SAFEARRAY*> array = ExactArray(*second);
+        const std::optional<ArrayArgument> array = ExactArray(*second);
         if (length == nullptr || !array) {
           return std::nullopt;
         }
         const std::int32_t n = *length;
         return RunShadow(
             [&] {
-              shadow_.MD5Update(n, ByteArray::FromSafeArray(*array));
+              if (array->variants) {
+                shadow_.MD5Update(n, VariantArray::FromSafeArray(array->array));
+              } else {
+                shadow_.MD5Update(n, ByteArray::FromSafeArray(array->array));
+              }
               return std::string();
             },
             Effect::Update, n);

@@ -190,9 +190,13 @@ void Arguments::MakeValue(FuzzInput& input, VARIANT& value, std::size_t i, int d
       VARIANT& cell = cells_[i * 2 + static_cast<std::size_t>(depth)];
       if (depth < 1) {
         MakeValue(input, cell, i, depth + 1);
+      } else if (const std::uint8_t held = input.Byte(); held == 255) {
+        // A variable that refers to itself.
+        cell.vt = VT_BYREF | VT_VARIANT;
+        cell.pvarVal = &cell;
       } else {
         cell.vt = VT_I4;
-        cell.lVal = static_cast<LONG>(input.Byte());
+        cell.lVal = static_cast<LONG>(held);
       }
       value.vt = VT_BYREF | VT_VARIANT;
       value.pvarVal = &cell;

@@ -8,13 +8,15 @@
 
 namespace corvanta {
 
-// The component's members raise 6 and 9; the runtime's own services may
-// also fail with 5 (a conversion they cannot make) or 7 (memory runs out).
+// The component's members raise 6 and 9, and 13 where an element of an
+// array of variants is no number; the runtime's own services may also fail
+// with 5 (a conversion they cannot make) or 7 (memory runs out).
 enum class ErrorNumber : std::int32_t {
   InvalidProcedureCall = 5,
   Overflow = 6,
   OutOfMemory = 7,
   SubscriptOutOfRange = 9,
+  TypeMismatch = 13,
 };
 
 class RuntimeError final : public std::exception {
@@ -22,7 +24,7 @@ class RuntimeError final : public std::exception {
   explicit RuntimeError(ErrorNumber number) noexcept : number_(number) {}
 
   ErrorNumber Number() const noexcept { return number_; }
-  // The runtime's description of the number: "Overflow", "Subscript out of range".
+  // The runtime's description of the number: "Overflow", "Subscript out of range", "Type mismatch".
   const char* Description() const noexcept { return DescriptionOf(number_); }
   const char* what() const noexcept override { return Description(); }
 
@@ -36,6 +38,8 @@ class RuntimeError final : public std::exception {
         return "Out of memory";
       case ErrorNumber::SubscriptOutOfRange:
         return "Subscript out of range";
+      case ErrorNumber::TypeMismatch:
+        return "Type mismatch";
     }
     return "Application-defined or object-defined error";
   }

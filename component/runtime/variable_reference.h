@@ -15,8 +15,8 @@ constexpr int kDeepestReference = 8;
 // The variant at the end of the chain that starts at `argument`: the
 // argument itself when it is no reference to a variant. Null for a null
 // reference, a cycle or a chain deeper than kDeepestReference.
-inline VARIANT* ReferredVariant(VARIANT* argument) {
-  VARIANT* value = argument;
+inline const VARIANT* ReferredVariant(const VARIANT* argument) {
+  const VARIANT* value = argument;
   for (int depth = 0; value->vt == (VT_BYREF | VT_VARIANT); ++depth) {
     if (depth == kDeepestReference || value->pvarVal == nullptr) {
       return nullptr;
@@ -24,6 +24,11 @@ inline VARIANT* ReferredVariant(VARIANT* argument) {
     value = value->pvarVal;
   }
   return value;
+}
+
+// The same for a chain whose end the caller may write to.
+inline VARIANT* ReferredVariant(VARIANT* argument) {
+  return const_cast<VARIANT*>(ReferredVariant(static_cast<const VARIANT*>(argument)));
 }
 
 }  // namespace corvanta

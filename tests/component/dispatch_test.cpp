@@ -2,9 +2,11 @@
 // flags, counts, by-reference variables, conversions and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "component/com_support.h"
@@ -52,11 +54,14 @@ class DispatchTest : public ::testing::Test {
     return reference;
   }
 
-  void TearDown() override {
+  void ClearException() {
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
+    exception = EXCEPINFO{};
   }
+
+  void TearDown() override { ClearException(); }
 
   Ref<_MD5> object;
   Variant result;
@@ -462,48 +467,186 @@ VARIANT Real(double d) {
   return v;
 }
 
-TEST_F(DispatchTest, InputBufferTakesByteArraysAndArraysOfSmallWholeNumbers) {
-  Variant length;
-  Variant::Long(length, 3);
+VARIANT Of(VARTYPE type) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  return v;
+}
 
-  struct Case {
-    const char* what;
-    SAFEARRAY* array;
-    HRESULT status;
-    const char* digest;
+// A number held in the member of the union that `type` reads.
+VARIANT OfType(VARTYPE type, LONGLONG n) {
+  VARIANT v = Of(type);
+  switch (type) {
+    case VT_I1:
+      v.cVal = static_cast<char>(n);
+      break;
+    case VT_UI4:
+      v.ulVal = static_cast<ULONG>(n);
+      break;
+    case VT_CY:
+      v.cyVal.int64 = n;
+      break;
+    default:
+      v.llVal = n;
+      break;
+  }
+  return v;
+}
+
+VARIANT Long(LONG n) {
+  VARIANT v = Of(VT_I4);
+  v.lVal = n;
+  return v;
+}
+
+VARIANT Boolean(bool b) {
+  VARIANT v = Of(VT_BOOL);
+  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
+// A text element; the array that holds it frees it.
+VARIANT Digits(std::string_view ascii) {
+  VARIANT v = Of(VT_BSTR);
+  const std::basic_string<OLECHAR> wide = Wide(ascii);
+  v.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  return v;
+}
+
+// The elements of a script's Array(...) beside the byte array that leaves
+// an object in the same state: the bytes before the element at which the
+// call stops, at the same indices. MD5Update of InputLen with either must
+// end with the same error number and the same context.
+struct VariantCase {
+  const char* what;
+  LONG inputLen;
+  SAFEARRAY* variants;
+  int error;
+  std::vector<BYTE> sameAs;
+  LONG lowerBound = 0;
+};
+
+TEST_F(DispatchTest, AnArrayOfVariantsIsReadAsMD5UpdateReachesEachElement) {
+  SAFEARRAYBOUND square[2] = {{2, 0}, {2, 0}};
+  SAFEARRAY* twoDimensions = SafeArrayCreate(VT_VARIANT, 2, square);
+  SAFEARRAY* cycle = VariantArray(0, {Long(97), Of(VT_EMPTY)});
+  auto* cycleElements = static_cast<VARIANT*>(cycle->pvData);
+  cycleElements[1].vt = VT_BYREF | VT_VARIANT;
+  cycleElements[1].pvarVal = &cycleElements[1];
+  LONG held = 98;
+  VARIANT byReference = Of(VT_BYREF | VT_I4);
+  byReference.plVal = &held;
+  std::vector<VARIANT> many(200, Short(97));
+  SAFEARRAY* long200 = SafeArrayCreateVector(VT_VARIANT, 0, 200);
+  std::copy(many.begin(), many.end(), static_cast<VARIANT*>(long200->pvData));
+  SAFEARRAY* textAt150 = SafeArrayCreateVector(VT_VARIANT, 0, 200);
+  std::copy(many.begin(), many.end(), static_cast<VARIANT*>(textAt150->pvData));
+  static_cast<VARIANT*>(textAt150->pvData)[150] = Digits("x");
+
+  const VariantCase cases[] = {
+      {"Array(97, 98, 99)", 3, VariantArray(0, {Short(97), Short(98), Short(99)}), 0, {97, 98, 99}},
+      {"elements from InputLen on are not read", 1, VariantArray(0, {Short(97), Short(256), Digits("x")}), 0, {97}},
+      {"256 is no byte: error 6 with the bytes before it copied",
+       3,
+       VariantArray(0, {Short(97), Short(256), Short(99)}),
+       6,
+       {97}},
+      {"-1 is no byte", 2, VariantArray(0, {Long(-1)}), 6, {}},
+      {"nothing is read for InputLen 0", 0, VariantArray(0, {Long(-1)}), 0, {}},
+      {"nothing is read for InputLen -5", -5, VariantArray(0, {Real(1.5)}), 0, {}},
+      {"two dimensions: error 9 when an element is reached", 2, twoDimensions, 9, {}},
+      {"lower bound 1 has no index 0", 3, VariantArray(1, {Short(97), Short(98), Short(99)}), 9, {97, 98, 99}, 1},
+      {"past the last element", 4, VariantArray(0, {Short(97), Short(98), Short(99)}), 9, {97, 98, 99}},
+      {"Empty is 0", 2, VariantArray(0, {Of(VT_EMPTY), Short(97)}), 0, {0, 97}},
+      {"fractions round half to even",
+       4,
+       VariantArray(0, {Real(97.5), Real(98.5), Real(-0.5), Real(2.4)}),
+       0,
+       {98, 98, 0, 2}},
+      {"255.5 rounds to 256", 1, VariantArray(0, {Real(255.5)}), 6, {}},
+      {"NaN", 1, VariantArray(0, {Real(std::numeric_limits<double>::quiet_NaN())}), 6, {}},
+      {"Infinity", 1, VariantArray(0, {Real(std::numeric_limits<double>::infinity())}), 6, {}},
+      {"texts of decimal numbers convert",
+       3,
+       VariantArray(0, {Digits("97"), Digits(" 98 "), Digits("2.5")}),
+       0,
+       {97, 98, 2}},
+      {"a text of a number outside 0 to 255", 1, VariantArray(0, {Digits("300")}), 6, {}},
+      {"a text that is no number: error 13", 2, VariantArray(0, {Short(97), Digits("abc")}), 13, {97}},
+      {"the empty text", 1, VariantArray(0, {Digits("")}), 13, {}},
+      {"Null", 1, VariantArray(0, {Of(VT_NULL)}), 13, {}},
+      {"an error code (a missing argument)", 1, VariantArray(0, {Of(VT_ERROR)}), 13, {}},
+      {"False is 0", 1, VariantArray(0, {Boolean(false)}), 0, {0}},
+      {"True is -1", 1, VariantArray(0, {Boolean(true)}), 6, {}},
+      {"a signed byte of -1", 4, VariantArray(0, {OfType(VT_I1, -1)}), 6, {}},
+      {"an unsigned 32-bit integer", 2, VariantArray(0, {OfType(VT_UI4, 255), OfType(VT_UI4, 256)}), 6, {255}},
+      {"a 64-bit integer", 1, VariantArray(0, {OfType(VT_I8, 97)}), 0, {97}},
+      {"currency rounds half to even", 2, VariantArray(0, {OfType(VT_CY, 975000), OfType(VT_CY, 985000)}), 0, {98, 98}},
+      {"a variable by reference", 2, VariantArray(0, {Short(97), byReference}), 0, {97, 98}},
+      {"a reference to itself", 2, cycle, 13, {97}},
+      {"200 elements through the block loop", 200, long200, 0, std::vector<BYTE>(200, 97)},
+      {"a text at 150 stops the block loop there", 200, textAt150, 13, std::vector<BYTE>(150, 97)},
   };
-  const Case cases[] = {
-      {"variants 97, 98, 99", VariantArray(0, {Short(97), Short(98), Short(99)}), S_OK, "D6963F7D90015098"},
-      {"doubles that are whole", VariantArray(0, {Real(97), Real(98), Real(99)}), S_OK, "D6963F7D90015098"},
-      // The bounds are kept: indices 1 to 3 have no element 0, so MD5Update fails with error 9.
-      {"lower bound 1", VariantArray(1, {Short(97), Short(98), Short(99)}), DISP_E_EXCEPTION, nullptr},
-      {"256", VariantArray(0, {Short(97), Short(256), Short(99)}), DISP_E_OVERFLOW, nullptr},
-      {"-1", VariantArray(0, {Short(-1), Short(98), Short(99)}), DISP_E_OVERFLOW, nullptr},
-      {"a fraction", VariantArray(0, {Short(97), Real(97.5), Short(99)}), DISP_E_TYPEMISMATCH, nullptr},
-      // The tag says variants, the descriptor says bytes: its elements are not read as variants.
-      {"bytes tagged as variants", SafeArrayCreateVector(VT_UI1, 0, 3), DISP_E_TYPEMISMATCH, nullptr},
-  };
-  for (const Case& c : cases) {
+  Ref<_MD5> reference;
+  CreateMd5(reference);
+  for (const VariantCase& c : cases) {
+    Variant length;
+    Variant::Long(length, c.inputLen);
     Variant buffer;
     buffer.value.vt = VT_ARRAY | VT_VARIANT;
-    buffer.value.parray = c.array;
-    VARIANT lengthRef = RefTo(length.value);
+    buffer.value.parray = c.variants;
     VARIANT bufferRef = RefTo(buffer.value);
     ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
-    ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&lengthRef, &bufferRef}), c.status) << c.what;
-    if (c.status == DISP_E_EXCEPTION) {
-      EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::SubscriptOutOfRange)) << c.what;
-    } else if (FAILED(c.status)) {
-      EXPECT_EQ(argumentError, 0u) << c.what;
+    const HRESULT status = Invoke(kMD5Update, DISPATCH_METHOD, {&length.value, &bufferRef});
+    if (c.error == 0) {
+      EXPECT_EQ(status, S_OK) << c.what;
+    } else {
+      EXPECT_EQ(status, DISP_E_EXCEPTION) << c.what;
+      EXPECT_EQ(exception.scode, StatusOfError(static_cast<ErrorNumber>(c.error))) << c.what;
     }
-    // The caller's array is left as it was.
     EXPECT_EQ(buffer.value.vt, VT_ARRAY | VT_VARIANT) << c.what;
-    if (c.digest != nullptr) {
-      ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
-      ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
-      EXPECT_EQ(ResultText(), c.digest) << c.what;
+    ClearException();
+
+    Bytes bytes(c.sameAs, c.lowerBound);
+    LONG inputLen = c.inputLen;
+    ASSERT_EQ(reference->MD5Init(), S_OK);
+    const HRESULT byteStatus = reference->MD5Update(&inputLen, bytes.Ref());
+    if (c.error == 0) {
+      ASSERT_EQ(byteStatus, S_OK) << c.what;
     }
+    // The same context: MD5Final gives the same status and the same digest.
+    const HRESULT finalStatus = Invoke(0x6003000A, DISPATCH_METHOD);
+    EXPECT_EQ(finalStatus == S_OK, reference->MD5Final() == S_OK) << c.what;
+    ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+    Text digest;
+    ASSERT_EQ(reference->GetValues(digest.Out()), S_OK);
+    EXPECT_EQ(ResultText(), digest.Ascii()) << c.what;
+    ClearException();
   }
+}
+
+TEST_F(DispatchTest, AnElementThatIsNoNumberRaisesTypeMismatchAsTheMemberFailure) {
+  Variant length;
+  Variant::Long(length, 1);
+  Variant buffer;
+  buffer.value.vt = VT_ARRAY | VT_VARIANT;
+  buffer.value.parray = VariantArray(0, {Digits("a")});
+  ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&length.value, &buffer.value}), DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::TypeMismatch));
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaMD5.MD5");
+  EXPECT_EQ(AsciiOf(exception.bstrDescription), "Type mismatch");
+  EXPECT_EQ(TakeErrorInfo(), (std::pair<std::string, std::string>{"CorvantaMD5.MD5", "Type mismatch"}));
+
+  // An array whose descriptor holds bytes though its tag says variants is
+  // refused before MD5Update runs.
+  Variant tagged;
+  tagged.value.vt = VT_ARRAY | VT_VARIANT;
+  tagged.value.parray = SafeArrayCreateVector(VT_UI1, 0, 3);
+  EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&length.value, &tagged.value}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+  // The array of bytes is freed as one; its tag is put right for that.
+  tagged.value.vt = VT_ARRAY | VT_UI1;
 }
 
 TEST_F(DispatchTest, InputBufferTakesAByteArrayByReferenceOrByValue) {

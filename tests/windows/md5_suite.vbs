@@ -1,5 +1,5 @@
 ' The component as a script sees it: CreateObject by ProgID, every member
-' with literals and with variables, files, and the errors 6 and 9.
+' with literals and with variables, files, and the errors 6, 9 and 13.
 '   cscript //nologo md5_suite.vbs
 ' Prints one line per check and ends with "DONE fails=N", quitting with N.
 Option Explicit
@@ -148,6 +148,15 @@ b = 33
 r = o.LongLeftRotate((v), (b))
 Expect "LongLeftRotate((v), (b)) leaves v", Err.Number, v & "," & b & "," & r, "1,33,2"
 Err.Clear
+' One variable for both: Bits is written back first, then the passes rotate it.
+v = 33
+r = o.LongLeftRotate(v, v)
+Expect "LongLeftRotate(v, v) with v = 33", Err.Number, r & "," & v, "2,2"
+Err.Clear
+v = 37
+r = o.LongLeftRotate(v, v)
+Expect "LongLeftRotate(v, v) with v = 37", Err.Number, r & "," & v, "160,160"
+Err.Clear
 
 ' Md5_File on files that the script writes.
 Dim fso, folder
@@ -205,6 +214,43 @@ Err.Clear
 o.MD5Init
 o.MD5Update 1, Array()
 ExpectError "MD5Update 1, Array()", Err.Number, Err.Description, 9, "Subscript out of range"
+Err.Clear
+
+' An array of variants is read element by element, as MD5Update reaches
+' each one, and only up to InputLen.
+o.MD5Init
+o.MD5Update 1, Array(97, 256)
+Expect "MD5Update 1, Array(97, 256)", Err.Number, "", ""
+Err.Clear
+o.MD5Final
+Expect "GetValues after MD5Update 1, Array(97, 256)", Err.Number, o.GetValues(), "31C399E20CC175B9"
+Err.Clear
+o.MD5Init
+o.MD5Update 0, Array(-1)
+Expect "MD5Update 0, Array(-1)", Err.Number, "", ""
+Err.Clear
+o.MD5Update -5, Array(1.5)
+Expect "MD5Update -5, Array(1.5)", Err.Number, "", ""
+Err.Clear
+o.MD5Init
+o.MD5Update 3, Array(97, 256, 99)
+ExpectError "MD5Update 3, Array(97, 256, 99)", Err.Number, Err.Description, 6, "Overflow"
+Err.Clear
+o.MD5Init
+o.MD5Update 2, Array(97, "b")
+ExpectError "MD5Update 2, Array(97, ""b"")", Err.Number, Err.Description, 13, "Type mismatch"
+Err.Clear
+o.MD5Init
+o.MD5Update 3, Array(Empty, "98", 98.5)
+Expect "MD5Update 3, Array(Empty, ""98"", 98.5)", Err.Number, "", ""
+Err.Clear
+Dim square(1, 1)
+o.MD5Init
+o.MD5Update 0, square
+Expect "MD5Update 0 with a two-dimensional array", Err.Number, "", ""
+Err.Clear
+o.MD5Update 1, square
+ExpectError "MD5Update 1 with a two-dimensional array", Err.Number, Err.Description, 9, "Subscript out of range"
 Err.Clear
 
 ' What dispatch refuses.

@@ -1,0 +1,49 @@
+// Checked element access to an array of variants that stands for a byte
+// array, as a script's Array(97, 98, 99) does. Indices and their errors are
+// those of ByteArray; each element is read only when asked for, and becomes
+// a byte as an assignment to a byte variable makes it one.
+#pragma once
+
+#include <cstdint>
+
+#include "component/platform/platform.h"
+
+namespace corvanta {
+
+// One variant as a byte: a whole number 0 to 255, the empty value as 0, a
+// fraction rounded to the nearest integer (ties to even), a boolean as its
+// number (True is -1), a text as the number that it spells. Error 6 for a
+// number outside 0 to 255 (NaN and the infinities included), error 13 for
+// a value that is no number: Null, an error code, an object, an array, a
+// text that spells no number.
+std::uint8_t VariantToByte(const VARIANT& element);
+
+class VariantArray {
+ public:
+  // An array without elements: every access raises error 9.
+  VariantArray() = default;
+
+  // A null pointer, an array that is not one-dimensional, one whose
+  // elements are not variants and one without data all read as an array
+  // without elements.
+  static VariantArray FromSafeArray(const SAFEARRAY* array);
+
+  // How many consecutive indices, starting at `first`, the array has.
+  std::int64_t AvailableFrom(std::int64_t first) const {
+    const std::int64_t end = std::int64_t{lowerBound_} + count_;
+    if (count_ == 0 || first < lowerBound_ || first >= end) {
+      return 0;
+    }
+    return end - first;
+  }
+
+  // The element at an index that the caller has checked, as a byte.
+  std::uint8_t ByteAt(std::int64_t index) const { return VariantToByte(elements_[index - lowerBound_]); }
+
+ private:
+  const VARIANT* elements_ = nullptr;
+  std::int32_t lowerBound_ = 0;
+  std::uint32_t count_ = 0;
+};
+
+}  // namespace corvanta
