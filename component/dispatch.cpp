@@ -42,6 +42,38 @@ struct CallResult {
 // The arguments of one call, first parameter first.
 using BoundArguments = std::array<BoundArgument*, kMostParameters>;
 
+// Where in rgvarg the argument of each parameter is, first parameter first.
+using ArgumentPositions = std::array<UINT, kMostParameters>;
+
+// The named arguments come first in rgvarg, element i for the parameter
+// whose DISPID (its position) is rgdispidNamedArgs[i]; the positional ones
+// follow, last first, for the parameters from the first on. A DISPID that
+// is no parameter's (DISPID_PROPERTYPUT among them), or that names a
+// parameter already given, gives DISP_E_PARAMNOTFOUND with the named
+// argument's place in rgvarg. The caller has checked that there are as
+// many arguments as parameters, so then none is left without one.
+HRESULT PlaceArguments(const DISPPARAMS& parameters, ArgumentPositions& positions, UINT* argumentError) {
+  const UINT count = parameters.cArgs;
+  const UINT named = parameters.cNamedArgs;
+  std::array<bool, kMostParameters> given{};
+  for (UINT p = 0; p < count - named; ++p) {
+    positions[p] = count - 1 - p;
+    given[p] = true;
+  }
+  for (UINT i = 0; i < named; ++i) {
+    const DISPID id = parameters.rgdispidNamedArgs[i];
+    if (id < 0 || static_cast<UINT>(id) >= count || given[static_cast<std::size_t>(id)]) {
+      if (argumentError != nullptr) {
+        *argumentError = i;
+      }
+      return DISP_E_PARAMNOTFOUND;
+    }
+    given[static_cast<std::size_t>(id)] = true;
+    positions[static_cast<std::size_t>(id)] = i;
+  }
+  return S_OK;
+}
+
 // Calls the member's slot with the bound arguments; an array of variants
 // for InputBuffer goes to the object's MD5Update for such arrays.
 HRESULT CallSlot(Md5Object& object, const MemberInfo& member, BoundArguments& arguments, CallResult* out) {
@@ -130,8 +162,9 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
   if (parameters == nullptr) {
     return E_INVALIDARG;
   }
-  if (parameters->cNamedArgs != 0) {
-    return DISP_E_NONAMEDARGS;
+  if (parameters->cNamedArgs > parameters->cArgs ||
+      (parameters->cNamedArgs != 0 && parameters->rgdispidNamedArgs == nullptr)) {
+    return E_INVALIDARG;
   }
   const std::size_t count = member->parameters.size();
   if (parameters->cArgs != count) {
@@ -139,6 +172,11 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
   }
   if (count != 0 && parameters->rgvarg == nullptr) {
     return E_INVALIDARG;
+  }
+  ArgumentPositions positions{};
+  const HRESULT placed = PlaceArguments(*parameters, positions, argumentError);
+  if (FAILED(placed)) {
+    return placed;
   }
 
   // Two separate objects rather than an array of them: each is then
@@ -148,7 +186,7 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
   BoundArgument second;
   BoundArguments arguments = {&first, &second};
   for (std::size_t i = 0; i < count; ++i) {
-    const auto position = static_cast<UINT>(count - 1 - i);
+    const UINT position = positions[i];
     const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type);
     if (FAILED(hr)) {
       if (argumentError != nullptr) {

@@ -13,8 +13,10 @@ class Md5Object;
 // DISPID_UNKNOWN in their place and DISP_E_UNKNOWNNAME.
 HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept;
 
-// Arguments arrive last first. A member that fails gives DISP_E_EXCEPTION
-// with `exception` filled from its status and error information.
+// Positional arguments arrive last first, after the named ones, which
+// carry their parameter's DISPID. A member that fails gives
+// DISP_E_EXCEPTION with `exception` filled from its status and error
+// information.
 HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                        EXCEPINFO* exception, UINT* argumentError);
 

@@ -1,9 +1,9 @@
 // Fuzzing of the component's interface: random calls of an MD5 object made
 // through its class object, by DISPID through Invoke (random DISPIDs,
-// flags, argument counts, variants by value and by reference, arrays of
-// random dimensions, bounds and element types, null result, exception and
-// argument-error pointers), by name through GetIDsOfNames, and through the
-// vtable with null pointers.
+// flags, argument counts, named arguments, variants by value and by
+// reference, arrays of random dimensions, bounds and element types, null
+// result, exception and argument-error pointers), by name through
+// GetIDsOfNames, and through the vtable with null pointers.
 //
 // Every call must end with one of the statuses that IDispatch documents.
 // A digest object beside the component's object, the shadow, repeats each
@@ -168,6 +168,65 @@ struct Expected {
   LONG bits = 0;
 };
 
+// The named arguments of a call: their DISPIDs, and where in rgvarg the
+// argument of each parameter then is. Valid names each name a parameter
+// that no other argument gives; invalid ones must be refused.
+struct Naming {
+  std::array<DISPID, Arguments::kMost> ids{};
+  UINT count = 0;
+  bool valid = true;
+  std::array<std::size_t, Arguments::kMost> positions{};
+};
+
+Naming Placed(Naming naming, UINT count);
+
+Naming MakeNaming(std::uint8_t choice, std::size_t arguments) {
+  Naming naming;
+  const auto count = static_cast<UINT>(arguments);
+  switch (choice % 4) {
+    case 0:
+      naming.count = 1;  // the value of an assignment, for no assignment
+      naming.ids[0] = DISPID_PROPERTYPUT;
+      break;
+    case 1:  // every parameter by name, in parameter order
+    case 2:  // every parameter by name, last first as positions go
+      naming.count = count;
+      for (UINT i = 0; i < count; ++i) {
+        naming.ids[i] = static_cast<DISPID>(choice % 4 == 1 ? i : count - 1 - i);
+      }
+      break;
+    default:  // some by name, with DISPIDs that may name nothing or one already given
+      naming.count = (choice >> 2) % (count + 2);
+      for (UINT i = 0; i < naming.count && i < naming.ids.size(); ++i) {
+        naming.ids[i] = static_cast<DISPID>((choice >> (i + 3)) % (count + 2)) - 1;
+      }
+      break;
+  }
+  return Placed(naming, count);
+}
+
+Naming Placed(Naming naming, UINT count) {
+  if (naming.count > count) {
+    naming.valid = false;
+    return naming;
+  }
+  std::array<bool, Arguments::kMost> given{};
+  for (UINT p = 0; p < count - naming.count; ++p) {
+    naming.positions[p] = count - 1 - p;
+    given[p] = true;
+  }
+  for (UINT i = 0; i < naming.count; ++i) {
+    const DISPID id = naming.ids[i];
+    if (id < 0 || static_cast<UINT>(id) >= count || given[static_cast<std::size_t>(id)]) {
+      naming.valid = false;
+      return naming;
+    }
+    given[static_cast<std::size_t>(id)] = true;
+    naming.positions[static_cast<std::size_t>(id)] = i;
+  }
+  return naming;
+}
+
 class Session {
  public:
   explicit Session(FuzzInput& input) : input_(input) {
@@ -240,21 +299,26 @@ class Session {
 
     Arguments arguments;
     arguments.Make(input_, count);
-    DISPID namedId = DISPID_PROPERTYPUT;
-    DISPPARAMS parameters{count == 0 && input_.Byte() % 2 == 0 ? nullptr : arguments.Values(),
-                          named ? &namedId : nullptr, static_cast<UINT>(count), named ? 1u : 0u};
+    DISPPARAMS parameters{count == 0 && input_.Byte() % 2 == 0 ? nullptr : arguments.Values(), nullptr,
+                          static_cast<UINT>(count), 0};
+    const Naming naming = named ? MakeNaming(input_.Byte(), count) : Placed(Naming{}, static_cast<UINT>(count));
+    if (naming.count != 0) {
+      parameters.rgdispidNamedArgs = const_cast<DISPID*>(naming.ids.data());
+      parameters.cNamedArgs = naming.count;
+    }
     VARIANT result;
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT argumentError = 0xFFFF;
 
-    const bool wellFormed = row != nullptr && nullIid && !named && count == static_cast<std::size_t>(row->parameters) &&
-                            (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
-                            (row->property ? (flags & DISPATCH_PROPERTYGET) != 0 : (flags & DISPATCH_METHOD) != 0);
+    const bool callable = row != nullptr && nullIid && count == static_cast<std::size_t>(row->parameters) &&
+                          (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
+                          (row->property ? (flags & DISPATCH_PROPERTYGET) != 0 : (flags & DISPATCH_METHOD) != 0);
+    const bool wellFormed = callable && naming.valid;
     // Values as they were, for the shadow and for checking what is written back.
     std::optional<Expected> expected;
     if (wellFormed) {
-      expected = Shadow(*row, arguments.Values());
+      expected = Shadow(*row, &arguments.Values()[naming.positions[0]], &arguments.Values()[naming.positions[1]]);
     }
 
     const HRESULT hr =
@@ -293,6 +357,10 @@ class Session {
       RequireEqual(result.vt, wanted, where + ": type of the result");
     }
 
+    if (callable && !naming.valid) {
+      RequireEqual(hr, naming.count > count ? E_INVALIDARG : DISP_E_PARAMNOTFOUND, where + " with wrong names");
+    }
+
     if (expected) {
       const HRESULT wantedStatus = expected->error == 0 ? S_OK : DISP_E_EXCEPTION;
       RequireEqual(hr, wantedStatus, where + " against the shadow");
@@ -308,8 +376,8 @@ class Session {
       }
       if (hr == S_OK && MemberOf(*row) == Member::LongLeftRotate) {
         // Arguments given by reference come back changed.
-        CheckWrittenBack(arguments.Values()[1], expected->value, where + ": value written back");
-        CheckWrittenBack(arguments.Values()[0], expected->bits, where + ": Bits written back");
+        CheckWrittenBack(arguments.Values()[naming.positions[0]], expected->value, where + ": value written back");
+        CheckWrittenBack(arguments.Values()[naming.positions[1]], expected->bits, where + ": Bits written back");
       }
     } else if (hr == S_OK || hr == DISP_E_EXCEPTION) {
       shadowKnown_ = false;
@@ -334,10 +402,7 @@ class Session {
 
   // Runs the member on the shadow when every argument reaches it
   // unconverted; nothing when one would be converted first.
-  std::optional<Expected> Shadow(const MemberRow& row, VARIANT* values) {
-    // The dispatch arguments come last first.
-    VARIANT* first = row.parameters >= 1 ? &values[row.parameters - 1] : nullptr;
-    VARIANT* second = row.parameters >= 2 ? &values[0] : nullptr;
+  std::optional<Expected> Shadow(const MemberRow& row, VARIANT* first, VARIANT* second) {
     Expected expected;
     switch (MemberOf(row)) {
       case Member::MD5:

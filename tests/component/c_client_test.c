@@ -1,9 +1,10 @@
 /* A client written in C that knows only what a client of the component is
  * given: the module's exports, the GUIDs, the vtable slots and the DISPIDs.
  * It loads the module named on its command line, creates an MD5 object,
- * calls all eleven members through the vtable and through Invoke, and reads
- * the error of a text that is too long. Every structure below is declared
- * here, with the platform's layouts and 32-bit LONG and HRESULT. */
+ * calls all eleven members through the vtable and through Invoke (named
+ * arguments too), and reads the error of a text that is too long. Every
+ * structure below is declared here, with the platform's layouts and 32-bit
+ * LONG and HRESULT. */
 #define _POSIX_C_SOURCE 200809L
 #include <dlfcn.h>
 #include <stdint.h>
@@ -61,6 +62,7 @@ enum { DISPATCH_METHOD = 1, DISPATCH_PROPERTYGET = 2 };
 #define S_OK 0
 #define S_FALSE 1
 #define DISP_E_EXCEPTION ((HRESULT)0x80020009u)
+#define DISP_E_PARAMNOTFOUND ((HRESULT)0x80020004u)
 #define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111u)
 #define RUNTIME_OVERFLOW ((HRESULT)0x800A0006u)
 
@@ -306,6 +308,43 @@ static void CallThroughInvoke(Interface* md5, const char* abcFile) {
         "Invoke LongLeftRotate writes back value 2 and Bits 1");
 }
 
+/* Keyword arguments as Python or PowerShell pass them: the parameters' DISPIDs
+ * from GetIDsOfNames, the named arguments first in rgvarg. */
+static void CallWithNamedArguments(Interface* md5) {
+  OLECHAR member[] = u"LongLeftRotate", bitsName[] = u"Bits", valueName[] = u"value";
+  OLECHAR* names[] = {member, bitsName, valueName};
+  int32_t ids[3] = {0, 0, 0};
+  Check(((GetIDsOfNamesSlot)SlotOf(md5, 5))(md5, &IID_NULL, names, 3, 0, ids) == S_OK && ids[0] == 0x60030012 &&
+            ids[1] == 1 && ids[2] == 0,
+        "GetIDsOfNames of LongLeftRotate, Bits and value");
+
+  VARIANT value, bits, result;
+  VariantInit(&value);
+  VariantInit(&bits);
+  VariantInit(&result);
+  value.vt = VT_I4;
+  value.u.lVal = 1;
+  bits.vt = VT_I4;
+  bits.u.lVal = 33;
+  VARIANT arguments[2];
+  arguments[0] = RefTo(&value); /* named value first, then named Bits */
+  arguments[1] = RefTo(&bits);
+  int32_t named[2] = {ids[2], ids[1]};
+  DISPPARAMS parameters = {arguments, named, 2, 2};
+  EXCEPINFO exception;
+  memset(&exception, 0, sizeof exception);
+  uint32_t argumentError = 99;
+  HRESULT hr = ((InvokeSlot)SlotOf(md5, 6))(md5, 0x60030012, &IID_NULL, 0, DISPATCH_METHOD, &parameters, &result,
+                                            &exception, &argumentError);
+  Check(hr == S_OK && result.vt == VT_I4 && result.u.lVal == 2, "Invoke LongLeftRotate(value:=1, Bits:=33)");
+  Check(value.u.lVal == 2 && bits.u.lVal == 1, "the named arguments get value 2 and Bits 1 back");
+
+  named[1] = ids[2]; /* value twice */
+  hr = ((InvokeSlot)SlotOf(md5, 6))(md5, 0x60030012, &IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, &exception,
+                                    &argumentError);
+  Check(hr == DISP_E_PARAMNOTFOUND && argumentError == 1, "a parameter named twice is refused, naming the second");
+}
+
 static void ReadOverflow(Interface* md5) {
   enum { kLength = 32768 };
   OLECHAR* letters = malloc(kLength * sizeof(OLECHAR));
@@ -380,6 +419,7 @@ int main(int argc, char** argv) {
     Check(DllCanUnloadNow() == S_FALSE, "not unloadable while an object lives");
     CallThroughVtable(md5, argv[2]);
     CallThroughInvoke(md5, argv[2]);
+    CallWithNamedArguments(md5);
     ReadOverflow(md5);
 
     OLECHAR name[] = u"longleftrotate";

@@ -40,6 +40,16 @@ class DispatchTest : public ::testing::Test {
     return object->Invoke(dispid, IID_NULL, 0, flags, &parameters, &result.value, &exception, &argumentError);
   }
 
+  // Invokes with rgvarg as given: the first `names.size()` arguments named
+  // by those DISPIDs, the rest positional, last first.
+  HRESULT InvokeNamed(DISPID dispid, std::vector<VARIANT> arguments, std::vector<DISPID> names) {
+    DISPPARAMS parameters{arguments.data(), names.empty() ? nullptr : names.data(), static_cast<UINT>(arguments.size()),
+                          static_cast<UINT>(names.size())};
+    VariantClear(&result.value);
+    argumentError = 99;
+    return object->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result.value, &exception, &argumentError);
+  }
+
   std::string ResultText() const {
     EXPECT_EQ(result.value.vt, VT_BSTR);
     return result.value.vt == VT_BSTR ? AsciiOf(result.value.bstrVal) : std::string();
@@ -155,10 +165,11 @@ TEST_F(DispatchTest, WrongCallsAreRefusedBeforeAnyMemberRuns) {
     EXPECT_EQ(Invoke(unknown, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND) << unknown;
   }
 
-  DISPID named = 0;
+  // An assignment's value is no parameter of a method.
+  DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS withName{&text.value, &named, 1, 1};
   EXPECT_EQ(object->Invoke(kMD5, IID_NULL, 0, DISPATCH_METHOD, &withName, &result.value, nullptr, nullptr),
-            DISP_E_NONAMEDARGS);
+            DISP_E_PARAMNOTFOUND);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   EXPECT_EQ(object->Invoke(kMD5Init, IID_IDispatch, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
             DISP_E_UNKNOWNINTERFACE);
@@ -363,6 +374,85 @@ TEST_F(DispatchTest, NaNAndInfinitiesAreNoIntegersAndFractionsAreRounded) {
     ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&one.value, &fraction.value}), S_OK) << bits;
     EXPECT_EQ(result.value.lVal, 4) << bits;
   }
+}
+
+TEST_F(DispatchTest, NamedArgumentsGoToTheParametersTheyName) {
+  Variant text;
+  Variant::String(text, "abc");
+  ASSERT_EQ(InvokeNamed(kMD5, {text.value}, {0}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+
+  // value 1 and Bits 33 in every arrangement; each variable gets its own result back.
+  struct Arrangement {
+    const char* what;
+    bool valueFirstInRgvarg;
+    std::vector<DISPID> names;
+  };
+  for (const Arrangement& a : {Arrangement{"both named, in parameter order", true, {0, 1}},
+                               Arrangement{"both named, last first", false, {1, 0}},
+                               Arrangement{"Bits named after value by position", false, {1}}}) {
+    Variant value;
+    Variant bits;
+    Variant::Long(value, 1);
+    Variant::Long(bits, 33);
+    const VARIANT valueRef = RefTo(value.value);
+    const VARIANT bitsRef = RefTo(bits.value);
+    const std::vector<VARIANT> rgvarg =
+        a.valueFirstInRgvarg ? std::vector<VARIANT>{valueRef, bitsRef} : std::vector<VARIANT>{bitsRef, valueRef};
+    ASSERT_EQ(InvokeNamed(kLongLeftRotate, rgvarg, a.names), S_OK) << a.what;
+    EXPECT_EQ(result.value.lVal, 2) << a.what;
+    EXPECT_EQ(value.value.lVal, 2) << a.what;
+    EXPECT_EQ(bits.value.lVal, 1) << a.what;
+  }
+
+  Variant length;
+  Variant::Long(length, 3);
+  Bytes abc({97, 98, 99});
+  VARIANT buffer;
+  VariantInit(&buffer);
+  buffer.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+  buffer.pparray = abc.Ref();
+  ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(InvokeNamed(kMD5Update, {length.value, buffer}, {0, 1}), S_OK);
+  ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+}
+
+TEST_F(DispatchTest, NamedArgumentsThatNameNoParameterOrOneAlreadyGivenAreRefused) {
+  Variant one;
+  Variant::Long(one, 1);
+  Variant text;
+  Variant::String(text, "abc");
+  struct Case {
+    const char* what;
+    DISPID dispid;
+    std::vector<VARIANT> rgvarg;
+    std::vector<DISPID> names;
+    HRESULT status;
+    UINT argumentError;
+  };
+  const Case cases[] = {
+      {"the same parameter twice", kLongLeftRotate, {one.value, one.value}, {0, 0}, DISP_E_PARAMNOTFOUND, 1},
+      {"a parameter that is not there", kLongLeftRotate, {one.value, one.value}, {2, 0}, DISP_E_PARAMNOTFOUND, 0},
+      {"a negative DISPID", kMD5, {text.value}, {-1}, DISP_E_PARAMNOTFOUND, 0},
+      {"DISPID_PROPERTYPUT", kLongLeftRotate, {one.value, one.value}, {DISPID_PROPERTYPUT}, DISP_E_PARAMNOTFOUND, 0},
+      {"a parameter also given by position", kLongLeftRotate, {one.value, one.value}, {0}, DISP_E_PARAMNOTFOUND, 0},
+      {"a named argument of the wrong type", kMD5Update, {text.value, one.value}, {1}, DISP_E_TYPEMISMATCH, 0},
+      {"more names than arguments", kMD5, {text.value}, {0, 1}, E_INVALIDARG, 99},
+      {"one argument too few", kLongLeftRotate, {one.value}, {1}, DISP_E_BADPARAMCOUNT, 99},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InvokeNamed(c.dispid, c.rgvarg, c.names), c.status) << c.what;
+    EXPECT_EQ(argumentError, c.argumentError) << c.what;
+  }
+  DISPPARAMS withoutNames{&text.value, nullptr, 1, 1};
+  EXPECT_EQ(object->Invoke(kMD5, IID_NULL, 0, DISPATCH_METHOD, &withoutNames, &result.value, nullptr, nullptr),
+            E_INVALIDARG);
+
+  // No member ran.
+  ASSERT_EQ(Invoke(kRegisterA, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(ResultText(), "0");
 }
 
 TEST_F(DispatchTest, MD5ReadsAVariableWithoutChangingIt) {
