@@ -110,7 +110,8 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
 HRESULT BoundArgument::BindArray(const VARIANT& argument) {
   const bool byRef = (argument.vt & VT_BYREF) != 0;
   const auto base = static_cast<VARTYPE>(argument.vt & ~VT_BYREF);
-  if (byRef && argument.pparray == nullptr) {
+  // Only a reference to an array is read as one.
+  if ((base != kByteArray && base != kVariantArray) || (byRef && argument.pparray == nullptr)) {
     return DISP_E_TYPEMISMATCH;
   }
   SAFEARRAY* array = byRef ? *argument.pparray : argument.parray;

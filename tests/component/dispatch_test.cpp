@@ -524,10 +524,18 @@ TEST_F(DispatchTest, FailedConversionsNameTheArgument) {
   EXPECT_EQ(argumentError, 1u);
   EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&huge.value, &bytes.value}), DISP_E_OVERFLOW);
   EXPECT_EQ(argumentError, 1u);
-  // A text is no byte array.
+  // A text is no byte array, and neither is a reference to an integer,
+  // which is not read as a reference to an array.
   Variant one;
   Variant::Long(one, 1);
   EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&one.value, &text.value}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+  LONG integer = 97;
+  VARIANT integerRef;
+  VariantInit(&integerRef);
+  integerRef.vt = VT_BYREF | VT_I4;
+  integerRef.plVal = &integer;
+  EXPECT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&one.value, &integerRef}), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(argumentError, 0u);
 }
 
