@@ -283,6 +283,41 @@ TEST_F(Dispatch, LongLeftRotateWritesVariablesBack) {
   EXPECT_EQ(bits, 1);
 }
 
+// As VBA's o.LongLeftRotate(Bits:=33, value:=1) and PowerShell pass them:
+// the parameters' DISPIDs from GetIDsOfNames, the named arguments first.
+TEST_F(Dispatch, NamedArgumentsGoToTheParametersTheyName) {
+  LPOLESTR names[] = {const_cast<LPOLESTR>(L"LongLeftRotate"), const_cast<LPOLESTR>(L"Bits"),
+                      const_cast<LPOLESTR>(L"value")};
+  DISPID ids[3] = {};
+  ASSERT_EQ(object_->GetIDsOfNames(IID_NULL, names, 3, LOCALE_USER_DEFAULT, ids), S_OK);
+  LONG value = 1;
+  LONG bits = 33;
+  VARIANTARG arguments[2];
+  VariantInit(&arguments[0]);
+  VariantInit(&arguments[1]);
+  V_VT(&arguments[0]) = VT_BYREF | VT_I4;  // Bits, named first
+  V_I4REF(&arguments[0]) = &bits;
+  V_VT(&arguments[1]) = VT_BYREF | VT_I4;
+  V_I4REF(&arguments[1]) = &value;
+  DISPID named[2] = {ids[1], ids[2]};
+  DISPPARAMS parameters{arguments, named, 2, 2};
+  VARIANT result;
+  VariantInit(&result);
+  UINT badArgument = 99;
+  ASSERT_EQ(object_->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, &result, nullptr,
+                            &badArgument),
+            S_OK);
+  EXPECT_EQ(V_I4(&result), 2);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(bits, 1);
+
+  named[1] = ids[1];  // Bits twice
+  EXPECT_EQ(object_->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters, &result, nullptr,
+                            &badArgument),
+            DISP_E_PARAMNOTFOUND);
+  EXPECT_EQ(badArgument, 1u);
+}
+
 TEST_F(Dispatch, Md5OfAVariableLeavesItAndPropertiesRead) {
   Bstr text(L"abc");
   VARIANTARG argument;
