@@ -234,6 +234,11 @@ group_standard() {
     "" --standard --registers abc
   # Words A and C of this digest are negative.
   check "--standard of the empty text" 0 $'E9800998D41D8CD9\nd41d8cd98f00b204e9800998ecf8427e\n' "" --standard ""
+  checks=$((checks + 1))
+  if ! "$bin" --help </dev/null | tr -s ' \n' ' ' | grep -q -- '--standard after each digest text, print the usual 32-digit lowercase MD5 digest, as md5sum does: words A, B, C and D of RegisterA to RegisterD, each lowest byte first'; then
+    echo "FAIL --help does not say how --standard is made"
+    failed=$((failed + 1))
+  fi
   check_piped "--standard of standard input" 0 $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" \
     --standard
 }
