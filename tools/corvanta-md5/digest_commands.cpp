@@ -59,7 +59,9 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
     inputs.push_back({&operand.argument, kind});
   }
   bool allDigested = true;
-  DigestInOrder(inputs, options.jobs, options.registers || options.standard, classObject, client,
+  // Threads are for FILEs; TEXTs are digested one after the other.
+  const unsigned jobs = options.files ? options.jobs : 1;
+  DigestInOrder(inputs, jobs, options.registers || options.standard, classObject, client,
                 [&](std::size_t i, const DigestOutcome& outcome) {
                   allDigested = Report(options, options.operands[i], outcome) && allDigested;
                 });
