@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "component/exports.h"
+#include "component/identifiers.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
 #include "component/runtime/runtime_error.h"
@@ -33,8 +34,8 @@ namespace corvanta::fuzz {
 namespace {
 
 // The identifiers that clients bind to.
-constexpr CLSID kClsidMd5 = {0xB80A2882, 0x1861, 0x4030, {0x98, 0xB5, 0x08, 0x89, 0x8D, 0x17, 0x55, 0x8E}};
-constexpr IID kIidMd5 = {0x1D70A896, 0x8A3F, 0x40ED, {0xA0, 0x90, 0x3F, 0x98, 0xE9, 0x96, 0xCE, 0xBB}};
+constexpr CLSID kClsidMd5 = CLSID_MD5;
+constexpr IID kIidMd5 = IID__MD5;
 
 enum class Member {
   RegisterA,

@@ -40,9 +40,10 @@ add_custom_command(
 # The resources on their own, so that a test program which links the
 # component's code can carry them as the module does.
 set(corvanta_rc ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5.rc)
-# The resource compiler finds the type library on its include path.
+# The resource compiler finds the type library and the GUIDs' words on its
+# include path.
 set_source_files_properties(${corvanta_rc} PROPERTIES OBJECT_DEPENDS ${corvanta_tlb} INCLUDE_DIRECTORIES
-                                                      ${CMAKE_CURRENT_BINARY_DIR})
+                                                      "${CMAKE_CURRENT_BINARY_DIR};${CORVANTA_GENERATED_DIR}")
 add_library(corvanta_module_resources OBJECT ${corvanta_rc})
 
 add_library(CorvantaMD5 SHARED $<TARGET_OBJECTS:corvanta_component> $<TARGET_OBJECTS:corvanta_module_resources>

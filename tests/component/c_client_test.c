@@ -13,6 +13,8 @@
 #include <string.h>
 #include <uchar.h>
 
+#include "corvanta_guids.h"
+
 typedef int32_t HRESULT;
 typedef int32_t LONG;
 typedef uint32_t ULONG;
@@ -66,8 +68,8 @@ enum { DISPATCH_METHOD = 1, DISPATCH_PROPERTYGET = 2 };
 #define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111u)
 #define RUNTIME_OVERFLOW ((HRESULT)0x800A0006u)
 
-static const GUID CLSID_MD5 = {0xB80A2882, 0x1861, 0x4030, {0x98, 0xB5, 0x08, 0x89, 0x8D, 0x17, 0x55, 0x8E}};
-static const GUID IID__MD5 = {0x1D70A896, 0x8A3F, 0x40ED, {0xA0, 0x90, 0x3F, 0x98, 0xE9, 0x96, 0xCE, 0xBB}};
+static const GUID CLSID_MD5 = CORVANTA_CLSID_MD5_INITIALISER;
+static const GUID IID__MD5 = CORVANTA_IID_MD5_INITIALISER;
 static const GUID IID_IClassFactory = {0x00000001, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 static const GUID FOREIGN_CLSID = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};

@@ -10,6 +10,7 @@
 
 #include "component/com_support.h"
 #include "component/module_path.h"
+#include "corvanta_guids.h"
 
 namespace corvanta::testing {
 namespace {
@@ -157,24 +158,24 @@ TEST(Registration, WritesTheClassProgIdTypeLibraryAndInterfaceAndRemovesThemAgai
   CLSID found = GUID_NULL;
   ASSERT_EQ(CLSIDFromProgID(kProgId, &found), S_OK);
   EXPECT_TRUE(IsEqualCLSID(found, CLSID_MD5));
-  const std::string clsid = "CLSID\\{B80A2882-1861-4030-98B5-08898D17558E}";
+  const std::string clsid = "CLSID\\{" CORVANTA_CLSID_MD5_TEXT "}";
   EXPECT_EQ(ClassesValue(clsid + "\\InprocServer32"), module);
   EXPECT_EQ(ClassesValue(clsid + "\\InprocServer32", OLESTR("ThreadingModel")), Wide("Apartment"));
   EXPECT_EQ(ClassesValue(clsid + "\\ProgID"), Wide("CorvantaMD5.MD5"));
-  EXPECT_EQ(ClassesValue(clsid + "\\TypeLib"), Wide("{D74C825E-DC67-46CB-96B2-FE61DADE7FED}"));
+  EXPECT_EQ(ClassesValue(clsid + "\\TypeLib"), Wide("{" CORVANTA_LIBID_TEXT "}"));
   EXPECT_EQ(ClassesValue(clsid + "\\Version"), Wide("1.0"));
-  EXPECT_EQ(ClassesValue("CorvantaMD5.MD5\\CLSID"), Wide("{B80A2882-1861-4030-98B5-08898D17558E}"));
-  const std::string library = "TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
+  EXPECT_EQ(ClassesValue("CorvantaMD5.MD5\\CLSID"), Wide("{" CORVANTA_CLSID_MD5_TEXT "}"));
+  const std::string library = "TypeLib\\{" CORVANTA_LIBID_TEXT "}\\1.0";
   EXPECT_EQ(ClassesValue(library), Wide("CorvantaMD5"));
 #if defined(_WIN64)
   EXPECT_EQ(ClassesValue(library + "\\0\\win64"), module);
 #else
   EXPECT_EQ(ClassesValue(library + "\\0\\win32"), module);
 #endif
-  const std::string interfaceKey = "Interface\\{1D70A896-8A3F-40ED-A090-3F98E996CEBB}";
+  const std::string interfaceKey = "Interface\\{" CORVANTA_IID_MD5_TEXT "}";
   EXPECT_EQ(ClassesValue(interfaceKey), Wide("_MD5"));
   EXPECT_EQ(ClassesValue(interfaceKey + "\\ProxyStubClsid32"), Wide("{00020424-0000-0000-C000-000000000046}"));
-  EXPECT_EQ(ClassesValue(interfaceKey + "\\TypeLib"), Wide("{D74C825E-DC67-46CB-96B2-FE61DADE7FED}"));
+  EXPECT_EQ(ClassesValue(interfaceKey + "\\TypeLib"), Wide("{" CORVANTA_LIBID_TEXT "}"));
 
   // Registering again is no failure.
   ASSERT_EQ(DllRegisterServer(), S_OK);

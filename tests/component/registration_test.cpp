@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "component/com_support.h"
+#include "corvanta_guids.h"
 
 namespace corvanta::testing {
 namespace {
@@ -15,9 +16,9 @@ using Path = std::basic_string<OLECHAR>;
 
 Path Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-const Path kClassKey = Wide("CLSID\\{B80A2882-1861-4030-98B5-08898D17558E}");
-const Path kLibraryKey = Wide("TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}");
-const Path kInterfaceKey = Wide("Interface\\{1D70A896-8A3F-40ED-A090-3F98E996CEBB}");
+const Path kClassKey = Wide("CLSID\\{" CORVANTA_CLSID_MD5_TEXT "}");
+const Path kLibraryKey = Wide("TypeLib\\{" CORVANTA_LIBID_TEXT "}");
+const Path kInterfaceKey = Wide("Interface\\{" CORVANTA_IID_MD5_TEXT "}");
 const Path kProgIdKey = Wide("CorvantaMD5.MD5");
 
 // The library entries of the two architectures.
@@ -102,7 +103,7 @@ class OtherArchitectureRegistered : public ::testing::Test {
   void TearDown() override {
     HKEY classes = nullptr;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, KEY_ALL_ACCESS | otherView_, &classes) == ERROR_SUCCESS) {
-      RegDeleteTreeW(classes, L"{B80A2882-1861-4030-98B5-08898D17558E}");
+      RegDeleteTreeW(classes, L"{" CORVANTA_CLSID_MD5_TEXT "}");
       RegCloseKey(classes);
     }
     RegDeleteTreeW(HKEY_CLASSES_ROOT, kOtherLibraryEntry.c_str());
@@ -132,7 +133,7 @@ TEST_F(OtherArchitectureRegistered, OnceTheOtherClassIsGoneNothingIsLeftInEither
   ASSERT_EQ(DllRegisterServer(), S_OK);
   HKEY classes = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID", 0, KEY_ALL_ACCESS | otherView_, &classes), ERROR_SUCCESS);
-  ASSERT_EQ(RegDeleteTreeW(classes, L"{B80A2882-1861-4030-98B5-08898D17558E}"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteTreeW(classes, L"{" CORVANTA_CLSID_MD5_TEXT "}"), ERROR_SUCCESS);
   RegCloseKey(classes);
 
   ASSERT_EQ(DllUnregisterServer(), S_OK);

@@ -13,6 +13,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
+# CLSID, IID, LIBID and PROGID, as component/identifiers.h defines them.
+source "$here/../../packaging/identifiers.sh" || exit 2
 
 [ $# -eq 3 ] || { echo "usage: $0 PREFIX WINDOWS-BUILD WINDOWS64-BUILD" >&2; exit 2; }
 prefix=$1
@@ -100,8 +102,7 @@ nothing_left() {
   local text found
   text=$(registry_text) || { echo "reg export failed"; return 1; }
   [ ${#text} -gt 100000 ] || { echo "the registry's export is too short to be whole"; return 1; }
-  found=$(grep -i -E 'B80A2882-1861-4030-98B5-08898D17558E|D74C825E-DC67-46CB-96B2-FE61DADE7FED|1D70A896-8A3F-40ED-A090-3F98E996CEBB|CorvantaMD5\.MD5' \
-    <<<"$text")
+  found=$(grep -i -F -e "${CLSID:1:36}" -e "${LIBID:1:36}" -e "${IID:1:36}" -e "$PROGID" <<<"$text")
   [ -z "$found" ] || { echo "still named in the registry:"; echo "$found"; return 1; }
 }
 

@@ -18,9 +18,11 @@ action=$1
 wine_env "$2"
 module=$(windows_path "$3")
 
-clsid='{B80A2882-1861-4030-98B5-08898D17558E}'
-iid='{1D70A896-8A3F-40ED-A090-3F98E996CEBB}'
-libid='{D74C825E-DC67-46CB-96B2-FE61DADE7FED}'
+# CLSID, IID and LIBID, as component/identifiers.h defines them.
+source "$(dirname "$0")/../../packaging/identifiers.sh" || exit 2
+clsid=$CLSID
+iid=$IID
+libid=$LIBID
 failures=0
 
 fail() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client_support.h"
+#include "corvanta_guids.h"
 
 namespace corvanta::client {
 namespace {
@@ -95,20 +96,20 @@ TEST(Creation, UnknownClassAndAggregationAreRefused) {
 }
 
 TEST(Registration, ClassProgIdTypeLibraryAndInterfaceEntries) {
-  const std::wstring clsidKey = L"CLSID\\{B80A2882-1861-4030-98B5-08898D17558E}";
+  const std::wstring clsidKey = L"CLSID\\{" CORVANTA_CLSID_MD5_TEXT "}";
   EXPECT_EQ(Folded(WideClassesValue(clsidKey + L"\\InprocServer32")), Folded(ModulePath()));
   EXPECT_EQ(ClassesValue(clsidKey + L"\\InprocServer32", L"ThreadingModel"), "Apartment");
   EXPECT_EQ(ClassesValue(clsidKey + L"\\ProgID"), "CorvantaMD5.MD5");
-  EXPECT_EQ(ClassesValue(clsidKey + L"\\TypeLib"), "{D74C825E-DC67-46CB-96B2-FE61DADE7FED}");
+  EXPECT_EQ(ClassesValue(clsidKey + L"\\TypeLib"), "{" CORVANTA_LIBID_TEXT "}");
   EXPECT_EQ(ClassesValue(clsidKey + L"\\Version"), "1.0");
-  EXPECT_EQ(ClassesValue(L"CorvantaMD5.MD5\\CLSID"), "{B80A2882-1861-4030-98B5-08898D17558E}");
+  EXPECT_EQ(ClassesValue(L"CorvantaMD5.MD5\\CLSID"), "{" CORVANTA_CLSID_MD5_TEXT "}");
 
-  const std::wstring interfaceKey = L"Interface\\{1D70A896-8A3F-40ED-A090-3F98E996CEBB}";
+  const std::wstring interfaceKey = L"Interface\\{" CORVANTA_IID_MD5_TEXT "}";
   EXPECT_EQ(ClassesValue(interfaceKey), "_MD5");
   EXPECT_EQ(ClassesValue(interfaceKey + L"\\ProxyStubClsid32"), "{00020424-0000-0000-C000-000000000046}");
-  EXPECT_EQ(ClassesValue(interfaceKey + L"\\TypeLib"), "{D74C825E-DC67-46CB-96B2-FE61DADE7FED}");
+  EXPECT_EQ(ClassesValue(interfaceKey + L"\\TypeLib"), "{" CORVANTA_LIBID_TEXT "}");
 
-  const std::wstring libraryKey = L"TypeLib\\{D74C825E-DC67-46CB-96B2-FE61DADE7FED}\\1.0";
+  const std::wstring libraryKey = L"TypeLib\\{" CORVANTA_LIBID_TEXT "}\\1.0";
   EXPECT_EQ(ClassesValue(libraryKey), "CorvantaMD5");
   EXPECT_EQ(Folded(WideClassesValue(libraryKey + L"\\0\\" + kSystemKindKey)), Folded(ModulePath()));
   // No library flags; Wine writes the loader's "from a file" flag (8) too.
