@@ -13,7 +13,9 @@
 #  - a silent uninstall exits 0 and leaves no file, and no key or value
 #    anywhere in the registry that names the CLSID, ProgID, LIBID or IID;
 #  - a second uninstall exits 0 (Wine; see docs/guide.md for Windows);
-#  - after all that the package installs and uninstalls as the first time.
+#  - after all that the package installs and uninstalls as the first time;
+#  - removing by the product code works too, and once the product is gone
+#    answers 1605, which Wine's exit status shows as 69 (modulo 256).
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
@@ -62,12 +64,13 @@ check "ProductCode is ${!product_code_var}" [ "$(property ProductCode)" = "${!pr
 check "UpgradeCode is ${!upgrade_code_var}" [ "$(property UpgradeCode)" = "${!upgrade_code_var}" ]
 check "ProductVersion is $PRODUCT_VERSION" [ "$(property ProductVersion)" = "$PRODUCT_VERSION" ]
 
-# msiexec ACTION EXPECTED: a silent msiexec run and its exit code.
+# msiexec ACTION EXPECTED [TARGET]: a silent msiexec run on the package
+# (or TARGET) and its exit code.
 msiexec() {
-  local action=$1 expected=$2 status
-  win32_program msiexec "$action" "$package" /qn
+  local action=$1 expected=$2 target=${3:-$package} status
+  win32_program msiexec "$action" "$target" /qn
   status=$?
-  check "msiexec $action /qn exits with $expected (got $status)" [ "$status" -eq "$expected" ]
+  check "msiexec $action${3:+ $3} /qn exits with $expected (got $status)" [ "$status" -eq "$expected" ]
 }
 
 # works_from_hosts: every matching host creates the class by ProgID and
@@ -131,6 +134,11 @@ msiexec /i 0
 works_from_hosts
 msiexec /x 0
 removed
+msiexec /i 0
+installed_files
+msiexec /x 0 "${!product_code_var}"
+removed
+msiexec /x $((1605 % 256)) "${!product_code_var}"
 
 trap - EXIT
 finish "$arch" $on
