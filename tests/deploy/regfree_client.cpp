@@ -56,8 +56,11 @@ bool Registered(const wchar_t* key) {
 }
 
 void CheckNothingRegistered() {
-  Check(!Registered(L"CLSID\\{B80A2882-1861-4030-98B5-08898D17558E}"), "class not registered", "CLSID key absent");
-  Check(!Registered(L"CorvantaMD5.MD5"), "ProgID not registered", "ProgID key absent");
+  wchar_t classId[40] = {};
+  StringFromGUID2(corvanta::CLSID_MD5, classId, 40);
+  const std::wstring classKey = std::wstring(L"CLSID\\") + classId;
+  Check(!Registered(classKey.c_str()), "class not registered", "CLSID key absent");
+  Check(!Registered(corvanta::kProgId), "ProgID not registered", "ProgID key absent");
 }
 
 // By CLSID, through the vtable: MD5("abc") and RegisterA after it.
