@@ -126,6 +126,25 @@ TEST(VariantChangeType, ReadsThroughReferencesAndConvertsInPlace) {
   EXPECT_EQ(out.value.lVal, 17);
 }
 
+TEST(VariantChangeType, RefusesAReferenceToAReference) {
+  LONG number = 17;
+  VARIANT inner = Of(VT_BYREF | VT_I4);
+  inner.plVal = &number;
+  VARIANT outer = Of(VT_BYREF | VT_VARIANT);
+  outer.pvarVal = &inner;
+  Variant out;
+  ASSERT_EQ(VariantChangeType(&out.value, &outer, 0, VT_I4), E_INVALIDARG);
+  // A variable that refers to itself ends at once instead of recursing.
+  VARIANT self = Of(VT_BYREF | VT_VARIANT);
+  self.pvarVal = &self;
+  EXPECT_EQ(VariantChangeType(&out.value, &self, 0, VT_I4), E_INVALIDARG);
+  // One level through a variant still reads the value.
+  VARIANT value = OfLong(5);
+  outer.pvarVal = &value;
+  ASSERT_EQ(VariantChangeType(&out.value, &outer, 0, VT_I4), S_OK);
+  EXPECT_EQ(out.value.lVal, 5);
+}
+
 TEST(VariantCopy, DuplicatesTextsAndArrays) {
   Variant text;
   Variant::String(text, "abc");

@@ -175,7 +175,12 @@ HRESULT Read(const VARIANT& source, Value* out) {
       return S_OK;
     }
     case VT_VARIANT:
-      return byRef ? Read(*source.pvarVal, out) : DISP_E_BADVARTYPE;
+      // One level only: a variant that refers on to another reference
+      // (or to itself) is no value.
+      if (!byRef || (source.pvarVal->vt & VT_BYREF) != 0) {
+        return byRef ? E_INVALIDARG : DISP_E_BADVARTYPE;
+      }
+      return Read(*source.pvarVal, out);
     default:
       return DISP_E_TYPEMISMATCH;
   }
