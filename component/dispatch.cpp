@@ -5,14 +5,11 @@
 
 #include "component/dispatch_arguments.h"
 #include "component/identifiers.h"
-#include "component/md5_object.h"
 #include "component/member_table.h"
 
 namespace corvanta {
 
 namespace {
-
-constexpr std::size_t kMostParameters = 2;
 
 const MemberInfo* FindMemberByName(const OLECHAR* name) {
   for (const MemberInfo& member : Members()) {
@@ -33,14 +30,6 @@ bool AcceptsFlags(const MemberInfo& member, WORD flags) {
   // Script engines read a method without parameters as a property.
   return (flags & DISPATCH_METHOD) != 0 || ((flags & DISPATCH_PROPERTYGET) != 0 && member.parameters.empty());
 }
-
-struct CallResult {
-  BSTR text = nullptr;
-  LONG number = 0;
-};
-
-// The arguments of one call, first parameter first.
-using BoundArguments = std::array<BoundArgument*, kMostParameters>;
 
 // Where in rgvarg the argument of each parameter is, first parameter first.
 using ArgumentPositions = std::array<UINT, kMostParameters>;
@@ -72,40 +61,6 @@ HRESULT PlaceArguments(const DISPPARAMS& parameters, ArgumentPositions& position
     positions[static_cast<std::size_t>(id)] = i;
   }
   return S_OK;
-}
-
-// Calls the member's slot with the bound arguments; an array of variants
-// for InputBuffer goes to the object's MD5Update for such arrays.
-HRESULT CallSlot(Md5Object& object, const MemberInfo& member, BoundArguments& arguments, CallResult* out) {
-  switch (member.slot) {
-    case 7:
-      return object.get_RegisterA(&out->text);
-    case 8:
-      return object.get_RegisterB(&out->text);
-    case 9:
-      return object.get_RegisterC(&out->text);
-    case 10:
-      return object.get_RegisterD(&out->text);
-    case 11:
-      return object.MD5(arguments[0]->Text(), &out->text);
-    case 12:
-      return object.Md5_File(arguments[0]->Text(), &out->text);
-    case 13:
-      return object.GetValues(&out->text);
-    case 14:
-      return object.MD5Init();
-    case 15:
-      return object.MD5Final();
-    case 16:
-      if (arguments[1]->Variants() != nullptr) {
-        return object.MD5UpdateFromVariants(arguments[0]->Long(), arguments[1]->Variants());
-      }
-      return object.MD5Update(arguments[0]->Long(), arguments[1]->Array());
-    case 17:
-      return object.LongLeftRotate(arguments[0]->Long(), arguments[1]->Long(), &out->number);
-    default:
-      return DISP_E_MEMBERNOTFOUND;
-  }
 }
 
 // Fills the exception record from the failure status and the error
@@ -184,7 +139,8 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
   // which costs more than the rest of a short call's dispatch.
   BoundArgument first;
   BoundArgument second;
-  BoundArguments arguments = {&first, &second};
+  static_assert(kMostParameters == 2, "one BoundArgument for each parameter");
+  const BoundArguments arguments = {&first, &second};
   for (std::size_t i = 0; i < count; ++i) {
     const UINT position = positions[i];
     const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type);
@@ -206,7 +162,7 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
     VariantInit(result);
   }
   CallResult value;
-  const HRESULT status = CallSlot(object, *member, arguments, &value);
+  const HRESULT status = member->call(object, arguments, value);
   if (FAILED(status)) {
     SysFreeString(value.text);
     if (exception != nullptr) {

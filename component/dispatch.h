@@ -1,6 +1,5 @@
-// IDispatch for _MD5, written by hand from the member table: names to
-// DISPIDs, and calls by DISPID that go through the object's own vtable
-// (MD5Update of an array of variants through the object's entry for it).
+// IDispatch for _MD5, worked from the member table: names to DISPIDs, and
+// calls by DISPID, each through its member's row.
 #pragma once
 
 #include "component/platform/platform.h"
