@@ -64,14 +64,21 @@ class DigestObject {
   void MD5Update(const std::int32_t& InputLen, const VariantArray& InputBuffer);
   static Word LongLeftRotate(Word& value, std::int32_t& Bits);
 
-  // --- Private operations of the class. ---
+  // --- Private operations of the class that the members call. ---
   static AnsiText StringToAnsiBytes(TextView InputString);
-  static WordHexText WordToHex(const Word& word);
   void MD5Transform(const ByteArray& Block);
+  static Word ToSignedWord(const double& v);
+
+  // --- Private operations of the class that the fast paths bypass. ---
+  // The members decode blocks, add words and write hexadecimal digits in
+  // bulk (TransformBlocks, the compression, GetValues) rather than through
+  // these. Each keeps the name, checks and results of the class's own
+  // operation, so that the bulk forms can be held to them, as the engine's
+  // tests do.
+  static WordHexText WordToHex(const Word& word);
   static void DecodeBlock(const std::int16_t& Length, LocalArray<Word, 17>& Words, const ByteArray& Bytes);
   static Word AddWords(const Word& a, const Word& b);
   static Word AddWords4(const Word& a, const Word& b, const Word& c, const Word& d);
-  static Word ToSignedWord(const double& v);
 
  private:
   // Runs `count` consecutive 64-byte blocks into the registers; the bulk
