@@ -65,6 +65,21 @@ void* FindInterface(Object* object, REFIID riid) {
   return found;
 }
 
+// QueryInterface for `object`: its interface that answers `riid`, with a
+// reference added through the object's own AddRef.
+template <typename... Entries, typename Object>
+HRESULT QueryInterfaceOf(Object* object, REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) {
+    return E_POINTER;
+  }
+  *ppvObject = FindInterface<Entries...>(object, riid);
+  if (*ppvObject == nullptr) {
+    return E_NOINTERFACE;
+  }
+  object->AddRef();
+  return S_OK;
+}
+
 // An object on the heap: made with one reference by Create, deleted by
 // the Release that takes its last one. `Counts` (ObjectCreated and
 // ObjectDestroyed) hears of its construction and destruction.
@@ -91,15 +106,7 @@ class ComObject : public Entries::Interface... {
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) {
-      return E_POINTER;
-    }
-    *ppvObject = FindInterface<Entries...>(this, riid);
-    if (*ppvObject == nullptr) {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return QueryInterfaceOf<Entries...>(this, riid, ppvObject);
   }
 
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
@@ -129,15 +136,7 @@ class StaticComObject : public Entries::Interface... {
   StaticComObject& operator=(const StaticComObject&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-    if (ppvObject == nullptr) {
-      return E_POINTER;
-    }
-    *ppvObject = FindInterface<Entries...>(this, riid);
-    if (*ppvObject == nullptr) {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return QueryInterfaceOf<Entries...>(this, riid, ppvObject);
   }
 
   // The counts are the module's; the object itself holds no count.
