@@ -47,72 +47,99 @@ constexpr ByteTable kBytes = MakeByteTable();
 // one look into the table, without a branch.
 inline unsigned ByteOfUnit(unsigned unit) { return kBytes.bytes[std::min(unit, kLastWritten + 1)]; }
 
-// Units below 0x100 other than 0x80 to 0x9F are their own bytes. A chunk
-// of 16 of them is narrowed whole: in vector registers where the
-// processor has SSE2, unit by unit otherwise.
+// Units below 0x100 other than 0x80 to 0x9F are their own bytes. The text
+// is narrowed 64 units at a time, 16 to a chunk, in vector registers where
+// the processor has SSE2; then each run of 8 of those units that holds
+// others (the euro sign, quotes, dashes ...) is converted again, unit by
+// unit through the table.
 constexpr std::size_t kChunk = 16;
+constexpr std::size_t kBlock = 4 * kChunk;
+constexpr std::size_t kRun = 8;
 
-inline bool IsOwnByte(unsigned unit) { return unit < 0x100 && (unit < 0x80 || unit >= 0xA0); }
-
-// How many of the chunk's 16 units, from its first on, are their own
-// bytes; the bytes of the chunk are written to `out` when it is given
-// (those past the count are written too, and are not the text's).
-inline std::size_t NarrowChunk(const WCHAR* units, char* out) {
+// Writes the low byte of each of the chunk's 16 units to `out` when kWrite,
+// and returns the units that are not their own bytes, one bit each (bit 0
+// for the first unit).
+template <bool kWrite>
+inline unsigned NarrowChunk(const WCHAR* units, char* out) {
 #if defined(__SSE2__)
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
   const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8));
-  const auto own = [](__m128i lanes) {
-    const __m128i below256 = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(-256)), _mm_setzero_si128());
-    const __m128i c1 = _mm_cmpeq_epi16(_mm_and_si128(lanes, _mm_set1_epi16(-32)), _mm_set1_epi16(0x80));
-    return _mm_andnot_si128(c1, below256);
-  };
-  // Each of the 16 bits is one unit: 1 when it is its own byte.
-  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(own(first), own(second))));
-  if (out != nullptr) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+  const __m128i bytes = _mm_packus_epi16(first, second);
+  if constexpr (kWrite) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
   }
-  return mask == 0xFFFF ? kChunk : static_cast<std::size_t>(__builtin_ctz(~mask));
+  // A unit is its own byte when its high byte is 0 (the signed packing
+  // keeps every other high byte nonzero) and its low byte is not 0x80 to
+  // 0x9F.
+  const __m128i high = _mm_packs_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+  const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                    _mm_set1_epi8(static_cast<char>(0x80)));
+  const auto above = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128()))) ^ 0xFFFFU;
+  return above | static_cast<unsigned>(_mm_movemask_epi8(c1));
 #else
-  std::size_t count = 0;
-  while (count < kChunk && IsOwnByte(units[count])) {
-    if (out != nullptr) {
-      out[count] = static_cast<char>(units[count]);
+  unsigned others = 0;
+  for (std::size_t k = 0; k < kChunk; ++k) {
+    if constexpr (kWrite) {
+      out[k] = static_cast<char>(units[k]);
     }
-    ++count;
+    const unsigned unit = units[k];
+    others |= unit < 0x100 && (unit < 0x80 || unit >= 0xA0) ? 0U : 1U << k;
   }
-  return count;
+  return others;
 #endif
 }
 
-// How many units from the front, up to `limit`, have a byte of their own;
-// their bytes are written to `out` when it is given. This is the whole of
-// most texts: units that are their own bytes are narrowed 16 at a time,
-// and each run of the others goes through the table.
-std::size_t DirectRun(const WCHAR* text, std::size_t limit, char* out) {
-  std::size_t i = 0;
-  for (;;) {
-    while (i + kChunk <= limit) {
-      const std::size_t own = NarrowChunk(text + i, out != nullptr ? out + i : nullptr);
-      i += own;
-      if (own < kChunk) {
-        break;
-      }
+// How many of the `count` units have a byte, from the first on; their
+// bytes are written to `out` when kWrite.
+template <bool kWrite>
+inline std::size_t LookUpUnits(const WCHAR* units, std::size_t count, char* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned byte = ByteOfUnit(units[k]);
+    if (byte == kNone) {
+      return k;
     }
-    // The units that are not their own bytes, and the last few of the text.
-    const bool nearEnd = i + kChunk > limit;
-    for (; i < limit && (nearEnd || !IsOwnByte(text[i])); ++i) {
-      const unsigned byte = ByteOfUnit(text[i]);
-      if (byte == kNone) {
-        return i;
-      }
-      if (out != nullptr) {
-        out[i] = static_cast<char>(byte);
-      }
-    }
-    if (i == limit) {
-      return i;
+    if constexpr (kWrite) {
+      out[k] = static_cast<char>(byte);
     }
   }
+  return count;
+}
+
+// How many units from the front, up to `limit`, have a byte of their own;
+// their bytes are written to `out` when kWrite. This is the whole of most
+// texts.
+template <bool kWrite>
+std::size_t DirectRunOf(const WCHAR* text, std::size_t limit, char* out) {
+  const auto at = [out](std::size_t i) { return kWrite ? out + i : nullptr; };
+  std::size_t i = 0;
+  for (; i + kBlock <= limit; i += kBlock) {
+    std::uint64_t others = 0;
+    for (std::size_t k = 0; k < kBlock; k += kChunk) {
+      others |= std::uint64_t{NarrowChunk<kWrite>(text + i + k, at(i + k))} << k;
+    }
+    for (std::size_t k = 0; others != 0; k += kRun, others >>= kRun) {
+      if ((others & 0xFFU) != 0) {
+        const std::size_t converted = LookUpUnits<kWrite>(text + i + k, kRun, at(i + k));
+        if (converted < kRun) {
+          return i + k + converted;
+        }
+      }
+    }
+  }
+  for (; i + kChunk <= limit; i += kChunk) {
+    if (NarrowChunk<kWrite>(text + i, at(i)) != 0) {
+      const std::size_t converted = LookUpUnits<kWrite>(text + i, kChunk, at(i));
+      if (converted < kChunk) {
+        return i + converted;
+      }
+    }
+  }
+  // The last few units of the text.
+  return i + LookUpUnits<kWrite>(text + i, limit - i, at(i));
+}
+
+std::size_t DirectRun(const WCHAR* text, std::size_t limit, char* out) {
+  return out != nullptr ? DirectRunOf<true>(text, limit, out) : DirectRunOf<false>(text, limit, nullptr);
 }
 
 }  // namespace
