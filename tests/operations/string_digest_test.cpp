@@ -196,6 +196,8 @@ TEST(StringDigest, ConvertsToWindows1252) {
   } cases[] = {
       // "café €" is the bytes 63 61 66 E9 20 80.
       {"characters above 0x7F", OLESTR("caf\u00E9 \u20AC"), "5075EC9B22601339"},
+      {"a long run of ASCII, then characters above 0x7F, then ASCII",
+       Joined(Letters(200), Joined(OLESTR("caf\u00E9 \u20AC"), Utf16(100, u'b'))), "4A5689C65D5892A3"},
       {"a character outside the code page", OLESTR("\u4E2D"), "2671125AD1457B72"},
       {"a lone surrogate", Utf16{u'a', static_cast<OLECHAR>(0xD800), u'b'}, "9D896EA20166D849"},
       {"an embedded NUL", Utf16(OLESTR("a\0b"), 3), "3F6B764770350F60"},

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -104,10 +105,11 @@ TEST(Platform, AnsiConversionCountsAndWritesBytes) {
 }
 
 #if !defined(_WIN32)
-// The layer's own conversion narrows runs of characters that are their own
-// bytes 16 at a time and takes the others one by one: each kind of
-// character, at each place in and around such a run, converts as it does
-// alone, and a buffer one byte too small is refused.
+// The layer's own conversion narrows 64 units at a time, 16 to a chunk, and
+// takes each run of 8 that holds characters that are not their own bytes
+// through its table: each kind of character, at each place in and around
+// such chunks and runs, converts as it does alone, and a buffer one byte
+// too small is refused.
 TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
   const struct {
     OLECHAR unit;
@@ -117,7 +119,7 @@ TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
       {0x009D, 0x9D}, {0x009E, '?'},  {0x20AC, 0x80}, {0x0152, 0x8C}, {0x0178, 0x9F}, {0x2122, 0x99},
       {0x2123, '?'},  {0x0100, '?'},  {0x4E2D, '?'},  {0xD800, '?'},  {0xDC00, '?'},  {0xFFFF, '?'},
   };
-  for (const std::size_t length : {1, 15, 16, 17, 31, 32, 33, 47}) {
+  for (const std::size_t length : {1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 72, 79, 80, 129}) {
     for (std::size_t at = 0; at < length; ++at) {
       for (const auto& kind : kinds) {
         std::basic_string<OLECHAR> text(length, 0x00E9);
@@ -146,6 +148,49 @@ TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
   char out[40] = {};
   ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, pair.data(), 33, out, 40, nullptr, nullptr), 32);
   EXPECT_EQ(std::string(out, 32), std::string(15, 'a') + "?" + std::string(16, 'a'));
+}
+
+// A text made only of characters above 0x7F, most of them ones that are
+// not their own bytes, so that every run goes through the table; then the
+// same text with a character that has no byte at each place.
+TEST(Platform, AnsiConversionOfTextsDenseWithCharactersFromTheTable) {
+  const struct {
+    OLECHAR unit;
+    unsigned char byte;
+  } written[] = {
+      {0x20AC, 0x80}, {0x0081, 0x81}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+      {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x008D, 0x8D},
+      {0x017D, 0x8E}, {0x008F, 0x8F}, {0x0090, 0x90}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94},
+      {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+      {0x0153, 0x9C}, {0x009D, 0x9D}, {0x017E, 0x9E}, {0x0178, 0x9F}, {0x00A0, 0xA0}, {0x00E9, 0xE9}, {0x00FF, 0xFF},
+  };
+  constexpr std::size_t kLength = 150;
+  std::basic_string<OLECHAR> text(kLength, 0);
+  std::string expected(kLength, 0);
+  for (std::size_t i = 0; i < kLength; ++i) {
+    text[i] = written[i % std::size(written)].unit;
+    expected[i] = static_cast<char>(written[i % std::size(written)].byte);
+  }
+  const int count = static_cast<int>(kLength);
+  std::string out(kLength + 16, '#');
+  BOOL usedDefault = TRUE;
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text.data(), count, out.data(), count, nullptr, &usedDefault), count);
+  EXPECT_EQ(out.substr(0, kLength), expected);
+  EXPECT_EQ(usedDefault, FALSE);
+  for (std::size_t at = 0; at < kLength; ++at) {
+    std::basic_string<OLECHAR> withoutByte = text;
+    withoutByte[at] = 0x4E2D;
+    std::string expectedHere = expected;
+    expectedHere[at] = '?';
+    out.assign(kLength + 16, '#');
+    usedDefault = FALSE;
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, withoutByte.data(), count, out.data(), count, nullptr, &usedDefault),
+              count)
+        << at;
+    EXPECT_EQ(out.substr(0, kLength + 1), expectedHere + "#") << at;
+    EXPECT_EQ(usedDefault, TRUE) << at;
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, withoutByte.data(), count, nullptr, 0, nullptr, nullptr), count) << at;
+  }
 }
 #endif
 
