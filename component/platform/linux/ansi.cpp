@@ -20,19 +20,20 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The byte of every character that the code page writes, in one table
-// over U+0000 to U+2122, the last of them; kNone marks a unit without a
-// byte, and the entry after the last stands for every unit above it.
+// The byte of every UTF-16 unit that is a character the code page writes,
+// in one table over all 65,536 units (128 KiB, of which a text touches the
+// few lines of its characters); kNone marks a unit without a byte. Without
+// a bound to check, a unit is one load.
 constexpr std::uint16_t kNone = 0x100;
-constexpr unsigned kLastWritten = 0x2122;
+constexpr std::size_t kUnits = 0x10000;
 
 struct ByteTable {
-  std::uint16_t bytes[kLastWritten + 2] = {};
+  std::uint16_t bytes[kUnits] = {};
 };
 
 constexpr ByteTable MakeByteTable() {
   ByteTable table;
-  for (unsigned c = 0; c <= kLastWritten + 1; ++c) {
+  for (std::size_t c = 0; c < kUnits; ++c) {
     table.bytes[c] = c < 0x100 && (c < 0x80 || c >= 0xA0) ? static_cast<std::uint16_t>(c) : kNone;
   }
   for (unsigned i = 0; i < 32; ++i) {
@@ -43,9 +44,8 @@ constexpr ByteTable MakeByteTable() {
 
 constexpr ByteTable kBytes = MakeByteTable();
 
-// The byte of one UTF-16 unit that is a character on its own, or kNone:
-// one look into the table, without a branch.
-inline unsigned ByteOfUnit(unsigned unit) { return kBytes.bytes[std::min(unit, kLastWritten + 1)]; }
+// The byte of one UTF-16 unit that is a character on its own, or kNone.
+inline unsigned ByteOfUnit(WCHAR unit) { return kBytes.bytes[unit]; }
 
 // Units below 0x100 other than 0x80 to 0x9F are their own bytes. The text
 // is narrowed 64 units at a time, 16 to a chunk, in vector registers where
@@ -190,7 +190,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCha
       codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00);
       ++i;
     }
-    unsigned byte = codePoint <= 0xFFFF ? ByteOfUnit(static_cast<unsigned>(codePoint)) : kNone;
+    unsigned byte = codePoint <= 0xFFFF ? ByteOfUnit(static_cast<WCHAR>(codePoint)) : kNone;
     if (byte == kNone) {
       byte = static_cast<unsigned char>(defaultChar);
       if (lpUsedDefaultChar != nullptr) {
