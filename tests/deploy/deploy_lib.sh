@@ -8,6 +8,9 @@
 deploy_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 deploy_work=${CORVANTA_DEPLOY_WORK:-$deploy_root/build/deploy}
 source "$deploy_root/packaging/identifiers.sh"
+# wine_env (the environment of Wine programs, as the Windows suite has it)
+# and windows_path.
+source "$deploy_root/tests/windows/wine_env.sh"
 
 failures=0
 started_prefixes=()
@@ -40,14 +43,6 @@ finish() {
   [ "$failures" -eq 0 ]
 }
 
-# use_prefix PREFIX ARCH: the environment for Wine programs in PREFIX, a
-# win32 or win64 prefix. No display, no debug output, neither the .NET nor
-# the HTML engine installed on first use, code page 1252 (the C locale).
-use_prefix() {
-  export WINEPREFIX=$1 WINEARCH=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-  unset DISPLAY WAYLAND_DISPLAY
-}
-
 # fresh_prefix NAME ARCH: a clean prefix build/deploy/NAME of the given
 # architecture (win32 or win64), made the current one.
 fresh_prefix() {
@@ -56,14 +51,14 @@ fresh_prefix() {
   if [ ! -f "$template/system.reg" ]; then
     rm -rf "$template"
     mkdir -p "$template"
-    use_prefix "$template" "$arch"
+    wine_env "$template" "$arch"
     wineboot -i </dev/null >"$deploy_work/template-$arch.log" 2>&1
     wineserver -w
   fi
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
   cp -a "$template" "$prefix"
-  use_prefix "$prefix" "$arch"
+  wine_env "$prefix" "$arch"
   started_prefixes+=("$prefix")
 }
 
@@ -73,9 +68,6 @@ fresh_prefix() {
 # go through the 64-bit loader.
 win32_program() { wine "$@"; }
 win64_program() { /usr/lib/wine/wine64 "$@"; }
-
-# windows_path UNIX_PATH
-windows_path() { winepath -w "$1" 2>/dev/null; }
 
 # no_crlf: standard input without carriage returns.
 no_crlf() { tr -d '\r'; }
