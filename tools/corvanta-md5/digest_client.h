@@ -1,7 +1,7 @@
 // The calls that the client makes on one digest object. The client speaks
-// to the object only through this interface, so that it can reach the
-// object in more than one way: directly, or through the component's module
-// and its interface _MD5.
+// to the object only through this interface; ModuleDigestClient makes the
+// calls through the component's module and its interface _MD5, by vtable
+// or by name.
 #pragma once
 
 #include <array>
