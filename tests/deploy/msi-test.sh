@@ -6,8 +6,9 @@
 # it installs into Program Files (x86); the x64 installer in a 64-bit one.
 #  - the package carries the fixed product and upgrade codes and version;
 #  - a silent install exits 0 and puts each module in its Program Files;
-#  - the component then works by ProgID from each host that matches a
-#    module (32-bit cscript; with x64 also 64-bit cscript), and each host
+#  - the Windows suite's VBScript (tests/windows/md5_suite.vbs, which
+#    creates the class by ProgID) then passes from each host that matches
+#    a module (32-bit cscript; with x64 also 64-bit cscript), and each host
 #    loads its own module;
 #  - installing again over the installed copy exits 0 and changes nothing;
 #  - a silent uninstall exits 0 and leaves no file, and no key or value
@@ -53,7 +54,7 @@ drive_c=$WINEPREFIX/drive_c
 # 32-bit one as well (Wow6432Node), but not the other way round.
 views=(/reg:32)
 [ "$WINEARCH" = win64 ] && views=(/reg:32 /reg:64)
-script=$(windows_path "$(dirname "$0")/by_progid.vbs")
+script=$(windows_path "$(dirname "$0")/../windows/md5_suite.vbs")
 package=$(windows_path "$msi")
 
 # property NAME: a property of the package's Property table.
@@ -73,8 +74,9 @@ msiexec() {
   check "msiexec $action${3:+ $3} /qn exits with $expected (got $status)" [ "$status" -eq "$expected" ]
 }
 
-# works_from_hosts: every matching host creates the class by ProgID and
-# loads the module of its own bitness from the installed folder.
+# works_from_hosts: every matching host passes the VBScript suite, which
+# creates the class by ProgID, and loads the module of its own bitness from
+# the installed folder.
 works_from_hosts() {
   local i host folder output
   for i in "${!hosts[@]}"; do
@@ -82,7 +84,7 @@ works_from_hosts() {
     # The loader's trace names each module it loads, backslashes doubled.
     output=$(WINEDEBUG=-all,+loaddll "$host" cscript //nologo "$script" 2>&1 | no_crlf)
     grep -v ':trace:loaddll:' <<<"$output" | sed "s/^/  [$host] /"
-    check "$host cscript uses the component by ProgID" grep -qx 'DONE fails=0' <<<"$output"
+    check "$host cscript passes the VBScript suite by ProgID" grep -qx 'DONE fails=0' <<<"$output"
     check "$host cscript loads C:\\$folder\\CorvantaMD5\\CorvantaMD5.dll" \
       grep -qiF "Loaded L\"C:\\\\$folder\\\\CorvantaMD5\\\\CorvantaMD5.dll\"" <<<"$output"
   done
