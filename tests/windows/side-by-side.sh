@@ -48,7 +48,7 @@ check() {
 # The loader and the System32 or SysWOW64 folder of each host.
 loader() { if [ "$1" = 64 ]; then echo "$wine64"; else echo wine; fi; }
 system_folder() { if [ "$1" = 64 ]; then echo 'C:\windows\system32'; else echo 'C:\windows\syswow64'; fi; }
-module_of() { if [ "$1" = 64 ]; then winepath -w "$build64/CorvantaMD5.dll"; else winepath -w "$build32/CorvantaMD5.dll"; fi; }
+module_of() { if [ "$1" = 64 ]; then windows_path "$build64/CorvantaMD5.dll"; else windows_path "$build32/CorvantaMD5.dll"; fi; }
 client_of() { if [ "$1" = 64 ]; then echo "$build64/tests/windows/windows_client_tests.exe"; else echo "$build32/tests/windows/windows_client_tests.exe"; fi; }
 
 # regsvr32 HOST [/u]: the host's own regsvr32 on the host's module.
@@ -61,7 +61,7 @@ regsvr32() {
 # that the process loaded is the host's module.
 loads_own_module() {
   local script out loaded want
-  script=$(winepath -w "$here/host_digest.vbs")
+  script=$(windows_path "$here/host_digest.vbs")
   out=$(WINEDEBUG=+loaddll "$(loader "$1")" "$(system_folder "$1")\\cscript.exe" //nologo "$script" 2>"$work/trace" |
     tr -d '\r')
   echo "cscript printed: $out"
@@ -91,7 +91,7 @@ unregistered() {
 registry_text() {
   local hive
   for hive in HKLM HKCU; do
-    "$wine64" reg export "$hive" "$(winepath -w "$work/$hive.reg")" /y >/dev/null 2>&1 || return 1
+    "$wine64" reg export "$hive" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1 || return 1
     iconv -f UTF-16LE -t UTF-8 "$work/$hive.reg" 2>/dev/null || cat "$work/$hive.reg"
   done
 }
