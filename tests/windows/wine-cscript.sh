@@ -12,7 +12,7 @@ source "$(dirname "$0")/wine_env.sh"
 
 [ $# -ge 2 ] || { echo "usage: $0 PREFIX SCRIPT.vbs [ARGUMENT...]" >&2; exit 2; }
 wine_env "$1"
-script=$(winepath -w "$2")
+script=$(windows_path "$2")
 shift 2
 
 output=$("$wine_host" cscript //nologo "$script" "$@" 2>&1)
