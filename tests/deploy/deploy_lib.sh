@@ -3,7 +3,8 @@
 #
 # Each test works in prefixes of its own under build/deploy/, copied from a
 # template booted once (copying is much faster than booting), and stops
-# each prefix's server when it ends, from a trap, passed or not.
+# each prefix's server when it ends, from a trap, passed or not; the
+# prefixes of a test that passed are removed then.
 
 deploy_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 deploy_work=${CORVANTA_DEPLOY_WORK:-$deploy_root/build/deploy}
@@ -27,12 +28,15 @@ check() {
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-# finish: the test's verdict, once every prefix is stopped.
+# finish: the test's verdict, once every prefix is stopped. A passed
+# test's prefixes are removed (each holds a whole Windows tree of about a
+# gigabyte); a failed test's stay for a look.
 finish() {
   local prefix
   for prefix in "${started_prefixes[@]}"; do
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    [ "$failures" -ne 0 ] || rm -rf "$prefix"
   done
   started_prefixes=()
   if [ "$failures" -eq 0 ]; then
