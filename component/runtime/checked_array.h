@@ -14,23 +14,23 @@
 
 namespace corvanta {
 
-// A read-only view of a one-dimensional byte array.
-class ByteArray {
+// A read-only view of a one-dimensional array of `Element`s.
+template <typename Element>
+class ArrayView {
  public:
   // An array without elements: every access raises error 9.
-  constexpr ByteArray() = default;
-  constexpr ByteArray(const std::uint8_t* data, std::int32_t lowerBound, std::uint32_t count)
+  constexpr ArrayView() = default;
+  constexpr ArrayView(const Element* data, std::int32_t lowerBound, std::uint32_t count)
       : data_(count == 0 ? nullptr : data), lowerBound_(lowerBound), count_(data == nullptr ? 0 : count) {}
 
   // A null pointer, an array that is not one-dimensional, one whose
-  // elements are not single bytes and one without data all read as an
-  // array without elements.
-  static ByteArray FromSafeArray(const SAFEARRAY* array) {
-    if (array == nullptr || array->cDims != 1 || array->cbElements != 1 || array->pvData == nullptr) {
+  // elements are not of Element's size and one without data all read as
+  // an array without elements.
+  static ArrayView FromSafeArray(const SAFEARRAY* array) {
+    if (array == nullptr || array->cDims != 1 || array->cbElements != sizeof(Element) || array->pvData == nullptr) {
       return {};
     }
-    return {static_cast<const std::uint8_t*>(array->pvData), array->rgsabound[0].lLbound,
-            array->rgsabound[0].cElements};
+    return {static_cast<const Element*>(array->pvData), array->rgsabound[0].lLbound, array->rgsabound[0].cElements};
   }
 
   std::int32_t LowerBound() const { return lowerBound_; }
@@ -45,7 +45,7 @@ class ByteArray {
     return end - first;
   }
 
-  std::uint8_t At(std::int64_t index) const {
+  const Element& At(std::int64_t index) const {
     if (AvailableFrom(index) == 0) {
       Raise(ErrorNumber::SubscriptOutOfRange);
     }
@@ -53,13 +53,16 @@ class ByteArray {
   }
 
   // The address of an element whose index the caller has checked.
-  const std::uint8_t* Address(std::int64_t index) const { return data_ + (index - lowerBound_); }
+  const Element* Address(std::int64_t index) const { return data_ + (index - lowerBound_); }
 
  private:
-  const std::uint8_t* data_ = nullptr;
+  const Element* data_ = nullptr;
   std::int32_t lowerBound_ = 0;
   std::uint32_t count_ = 0;
 };
+
+// A byte array, the InputBuffer of MD5Update and the blocks of the transform.
+using ByteArray = ArrayView<std::uint8_t>;
 
 // A local fixed array with the indices 0 to N - 1, zero-filled when it is
 // created and released with the scope that holds it.

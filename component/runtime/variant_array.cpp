@@ -128,15 +128,4 @@ std::uint8_t VariantToByte(const VARIANT& element) {
   Raise(ErrorNumber::TypeMismatch);
 }
 
-VariantArray VariantArray::FromSafeArray(const SAFEARRAY* array) {
-  VariantArray view;
-  if (array == nullptr || array->cDims != 1 || array->cbElements != sizeof(VARIANT) || array->pvData == nullptr) {
-    return view;
-  }
-  view.elements_ = static_cast<const VARIANT*>(array->pvData);
-  view.lowerBound_ = array->rgsabound[0].lLbound;
-  view.count_ = array->rgsabound[0].cElements;
-  return view;
-}
-
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "component/platform/platform.h"
+#include "component/runtime/checked_array.h"
 
 namespace corvanta {
 
@@ -26,24 +27,20 @@ class VariantArray {
   // A null pointer, an array that is not one-dimensional, one whose
   // elements are not variants and one without data all read as an array
   // without elements.
-  static VariantArray FromSafeArray(const SAFEARRAY* array);
-
-  // How many consecutive indices, starting at `first`, the array has.
-  std::int64_t AvailableFrom(std::int64_t first) const {
-    const std::int64_t end = std::int64_t{lowerBound_} + count_;
-    if (count_ == 0 || first < lowerBound_ || first >= end) {
-      return 0;
-    }
-    return end - first;
+  static VariantArray FromSafeArray(const SAFEARRAY* array) {
+    return VariantArray(ArrayView<VARIANT>::FromSafeArray(array));
   }
 
+  // How many consecutive indices, starting at `first`, the array has.
+  std::int64_t AvailableFrom(std::int64_t first) const { return elements_.AvailableFrom(first); }
+
   // The element at an index that the caller has checked, as a byte.
-  std::uint8_t ByteAt(std::int64_t index) const { return VariantToByte(elements_[index - lowerBound_]); }
+  std::uint8_t ByteAt(std::int64_t index) const { return VariantToByte(*elements_.Address(index)); }
 
  private:
-  const VARIANT* elements_ = nullptr;
-  std::int32_t lowerBound_ = 0;
-  std::uint32_t count_ = 0;
+  explicit VariantArray(ArrayView<VARIANT> elements) : elements_(elements) {}
+
+  ArrayView<VARIANT> elements_;
 };
 
 }  // namespace corvanta
