@@ -1,0 +1,27 @@
+// The block functions of the multi-lane digest: each runs `count`
+// consecutive 64-byte blocks of every lane, lane i reading from
+// blocks[i], into the chaining states held word by word across the lanes
+// (state[w * lanes + i] is word w of lane i). The SSE2 and AVX2 forms
+// are built with their instruction sets in files of their own; call one
+// only on a processor that has it (engine/lane_path.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace corvanta {
+
+inline constexpr std::size_t kSse2Lanes = 8;
+inline constexpr std::size_t kAvx2Lanes = 16;
+
+// Any number of lanes, one after another through the scalar compression.
+void CompressLanesScalar(std::uint32_t* state, std::size_t lanes, const std::uint8_t* const* blocks,
+                         std::size_t count);
+
+// 8 lanes: two groups of 4 in SSE2 registers, interleaved step by step.
+void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
+
+// 16 lanes: two groups of 8 in AVX2 registers, interleaved step by step.
+void CompressLanesAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
+
+}  // namespace corvanta

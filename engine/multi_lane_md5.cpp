@@ -1,0 +1,149 @@
+// The scheduler of the multi-lane digest. Each round tops every busy lane
+// up to at least one whole block (reading, or padding a message that has
+// ended), runs the fewest whole blocks that any busy lane holds through the
+// block function of the path, and hands back the digest of every message
+// whose last block that was, refilling its lane at once. An idle lane reads
+// a busy lane's bytes, and its state is thrown away.
+#include "engine/multi_lane_md5.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/block_layout.h"
+#include "engine/multi_lane_kernels.h"
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+constexpr std::size_t kBlock = kBlockBytes;
+
+}  // namespace
+
+MultiLaneMd5::MultiLaneMd5() : MultiLaneMd5(ChooseLanePath().path) {}
+
+MultiLaneMd5::MultiLaneMd5(LanePath path, std::size_t chunkBytes)
+    : path_(path),
+      lanes_(LaneCount(path)),
+      chunkBytes_(chunkBytes),
+      lane_(lanes_),
+      buffers_(lanes_ * chunkBytes),
+      state_(4 * lanes_),
+      blocks_(lanes_) {
+  if (chunkBytes < 2 * kBlock || chunkBytes % kBlock != 0) {
+    throw std::invalid_argument("the chunk of a multi-lane digest must be a multiple of 64 bytes, at least 128");
+  }
+}
+
+std::uint8_t* MultiLaneMd5::BufferOf(std::size_t lane) { return buffers_.data() + lane * chunkBytes_; }
+
+void MultiLaneMd5::Start(MessageSource& source, std::size_t lane) {
+  lane_[lane] = Lane{source.NextMessage()};
+  for (std::size_t w = 0; w < 4; ++w) {
+    state_[w * lanes_ + lane] = kInitialState[w];
+  }
+}
+
+// Until the lane holds a whole block, or the padded end of its message:
+// what is left of the buffer moves to its front and the source fills the
+// rest. A message that fails is dropped and the next one started.
+void MultiLaneMd5::Prepare(MessageSource& source, std::size_t lane) {
+  while (lane_[lane].message && !lane_[lane].padded && lane_[lane].end - lane_[lane].start < kBlock) {
+    Lane& l = lane_[lane];
+    std::uint8_t* buffer = BufferOf(lane);
+    const std::size_t left = l.end - l.start;
+    std::memmove(buffer, buffer + l.start, left);
+    l.start = 0;
+    l.end = left;
+    const std::optional<std::size_t> got = source.Read(*l.message, {buffer + left, chunkBytes_ - left});
+    if (!got) {
+      Start(source, lane);
+    } else if (*got == 0) {
+      Pad(lane);
+    } else {
+      const std::size_t taken = std::min(*got, chunkBytes_ - left);
+      l.end += taken;
+      l.bytes += taken;
+    }
+  }
+}
+
+// RFC 1321's padding after the last bytes, which stand at the front of the
+// buffer: 0x80, zeros up to 56 bytes past a multiple of 64, and the
+// message's length in bits modulo 2^64, lowest byte first.
+void MultiLaneMd5::Pad(std::size_t lane) {
+  Lane& l = lane_[lane];
+  std::uint8_t* buffer = BufferOf(lane);
+  std::size_t at = l.end;
+  buffer[at++] = 0x80;
+  const std::size_t zeros = (kBlock + kLengthFieldAt - at % kBlock) % kBlock;
+  std::memset(buffer + at, 0, zeros);
+  at += zeros;
+  const std::uint64_t bits = l.bytes * 8;
+  for (std::size_t i = 0; i < 8; ++i) {
+    buffer[at++] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+  l.end = at;
+  l.padded = true;
+}
+
+void MultiLaneMd5::Compress(std::size_t blocks) {
+  switch (path_) {
+    case LanePath::kAvx2:
+      CompressLanesAvx2(state_.data(), blocks_.data(), blocks);
+      break;
+    case LanePath::kSse2:
+      CompressLanesSse2(state_.data(), blocks_.data(), blocks);
+      break;
+    case LanePath::kScalar:
+      CompressLanesScalar(state_.data(), lanes_, blocks_.data(), blocks);
+      break;
+  }
+}
+
+void MultiLaneMd5::Run(MessageSource& source) {
+  for (std::size_t lane = 0; lane < lanes_; ++lane) {
+    Start(source, lane);
+  }
+  for (;;) {
+    std::size_t blocks = SIZE_MAX;
+    const std::uint8_t* busy = nullptr;
+    for (std::size_t lane = 0; lane < lanes_; ++lane) {
+      Prepare(source, lane);
+      const Lane& l = lane_[lane];
+      if (l.message) {
+        blocks = std::min(blocks, (l.end - l.start) / kBlock);
+        busy = BufferOf(lane) + l.start;
+      }
+    }
+    if (busy == nullptr) {
+      return;
+    }
+    for (std::size_t lane = 0; lane < lanes_; ++lane) {
+      blocks_[lane] = lane_[lane].message ? BufferOf(lane) + lane_[lane].start : busy;
+    }
+    Compress(blocks);
+    for (std::size_t lane = 0; lane < lanes_; ++lane) {
+      Lane& l = lane_[lane];
+      if (!l.message) {
+        continue;
+      }
+      l.start += blocks * kBlock;
+      if (l.padded && l.start == l.end) {
+        Md5Bytes digest;
+        for (std::size_t w = 0; w < 4; ++w) {
+          const std::uint32_t word = state_[w * lanes_ + lane];
+          for (std::size_t i = 0; i < 4; ++i) {
+            digest[4 * w + i] = static_cast<std::uint8_t>(word >> (8 * i));
+          }
+        }
+        source.Digested(*l.message, digest);
+        Start(source, lane);
+      }
+    }
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,114 @@
+// 8 lanes in SSE2: two groups of 4 lanes, each in its own registers, step
+// by step side by side, so that one group's chain of dependent operations
+// runs while the other's waits. Built with -msse2 (engine/CMakeLists.txt);
+// run only on a processor that has it.
+#include "engine/multi_lane_kernels.h"
+
+#if defined(__SSE2__)
+
+#include <emmintrin.h>
+
+#include "engine/multi_lane_rounds.h"
+
+namespace corvanta {
+
+namespace {
+
+// Two groups of 4 lanes.
+struct Twin {
+  __m128i lo;
+  __m128i hi;
+
+  static Twin Splat(std::uint32_t k) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(k));
+    return {v, v};
+  }
+};
+
+inline Twin operator+(const Twin& a, const Twin& b) { return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)}; }
+inline Twin operator&(const Twin& a, const Twin& b) { return {_mm_and_si128(a.lo, b.lo), _mm_and_si128(a.hi, b.hi)}; }
+inline Twin operator|(const Twin& a, const Twin& b) { return {_mm_or_si128(a.lo, b.lo), _mm_or_si128(a.hi, b.hi)}; }
+inline Twin operator^(const Twin& a, const Twin& b) { return {_mm_xor_si128(a.lo, b.lo), _mm_xor_si128(a.hi, b.hi)}; }
+inline Twin AndNot(const Twin& a, const Twin& b) {
+  return {_mm_andnot_si128(a.lo, b.lo), _mm_andnot_si128(a.hi, b.hi)};
+}
+inline Twin Not(const Twin& a) {
+  const __m128i ones = _mm_set1_epi32(-1);
+  return {_mm_xor_si128(a.lo, ones), _mm_xor_si128(a.hi, ones)};
+}
+
+template <int S>
+inline Twin Rotl(const Twin& a) {
+  return {_mm_or_si128(_mm_slli_epi32(a.lo, S), _mm_srli_epi32(a.lo, 32 - S)),
+          _mm_or_si128(_mm_slli_epi32(a.hi, S), _mm_srli_epi32(a.hi, 32 - S))};
+}
+
+// An empty instruction that takes and gives both registers: the sum
+// before it is formed here, whatever the compiler would re-associate.
+inline Twin Pin(Twin a) {
+  __asm__("" : "+x"(a.lo), "+x"(a.hi));
+  return a;
+}
+
+__m128i LoadFour(const std::uint32_t* words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)); }
+
+void StoreFour(std::uint32_t* words, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(words), v); }
+
+// The words of one block of 4 lanes, word j of lane i into lane i of
+// x[j]: 4 by 4 transposes of each 16-byte quarter.
+void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m128i (&x)[16]) {
+  for (std::size_t q = 0; q < 4; ++q) {
+    __m128i r[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[i] + offset + 16 * q));
+    }
+    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]);
+    const __m128i t1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const __m128i t2 = _mm_unpacklo_epi32(r[2], r[3]);
+    const __m128i t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    x[4 * q] = _mm_unpacklo_epi64(t0, t2);
+    x[4 * q + 1] = _mm_unpackhi_epi64(t0, t2);
+    x[4 * q + 2] = _mm_unpacklo_epi64(t1, t3);
+    x[4 * q + 3] = _mm_unpackhi_epi64(t1, t3);
+  }
+}
+
+}  // namespace
+
+void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  constexpr std::size_t kGroup = kSse2Lanes / 2;
+  Twin words[4];
+  for (std::size_t w = 0; w < 4; ++w) {
+    words[w] = {LoadFour(state + w * kSse2Lanes), LoadFour(state + w * kSse2Lanes + kGroup)};
+  }
+  for (std::size_t n = 0; n < count; ++n) {
+    __m128i lo[16];
+    __m128i hi[16];
+    LoadGroupWords(blocks, 64 * n, lo);
+    LoadGroupWords(blocks + kGroup, 64 * n, hi);
+    Twin x[16];
+    for (std::size_t j = 0; j < 16; ++j) {
+      x[j] = {lo[j], hi[j]};
+    }
+    lane_rounds::CompressBlock(words[0], words[1], words[2], words[3], x);
+  }
+  for (std::size_t w = 0; w < 4; ++w) {
+    StoreFour(state + w * kSse2Lanes, words[w].lo);
+    StoreFour(state + w * kSse2Lanes + kGroup, words[w].hi);
+  }
+}
+
+}  // namespace corvanta
+
+#else
+
+namespace corvanta {
+
+// Not an x86 build: the path is never chosen (engine/lane_path.h).
+void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  CompressLanesScalar(state, kSse2Lanes, blocks, count);
+}
+
+}  // namespace corvanta
+
+#endif
