@@ -18,4 +18,7 @@ struct ReferenceDigest {
 
 ReferenceDigest ReferenceOf(const std::uint8_t* bytes, std::size_t size);
 
+// OpenSSL's 16 digest bytes of the message.
+std::array<std::uint8_t, 16> ReferenceBytesOf(const std::uint8_t* bytes, std::size_t size);
+
 }  // namespace corvanta::fuzz

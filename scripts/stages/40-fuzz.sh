@@ -18,6 +18,7 @@ targets=(
   "digest_differential_fuzzer 8192"
   "text_digest_fuzzer 4096"
   "dispatch_fuzzer 2048"
+  "multi_lane_fuzzer 4096"
 )
 
 cmake --preset fuzz -B "$build" >/dev/null || { record_stage_failure "configure fuzz"; exit 1; }
