@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace corvanta::bench {
 namespace {
@@ -48,6 +50,12 @@ std::vector<Comparison> Comparisons() {
                   "Paired/MD5_text_vtable_vs_OpenSSL/2", "", Measure::kSpeed, 0.85});
   list.push_back({"MD5 of 1 KiB of U+00A0 to U+00FF (vtable) / OpenSSL", "Paired/MD5_text_vtable_vs_OpenSSL/3", "",
                   Measure::kSpeed, 0.85});
+  for (const char* set : {"Equal16x4MiB", "Mixed256"}) {
+    for (const auto& [path, arg] : {std::pair{"scalar", "0"}, std::pair{"sse2", "1"}, std::pair{"avx2", "2"}}) {
+      list.push_back({std::string("lanes, ") + set + ", " + path + " path: ours / OpenSSL one by one",
+                      std::string("Paired/Lanes_") + set + "_vs_OpenSSL/" + arg, "", Measure::kSpeed, 0.0});
+    }
+  }
   list.push_back(
       {"Md5_File, C++ object / OpenSSL, run apart", "Md5_File/Object", "Md5_File/OpenSSL", Measure::kThroughput, 0.0});
   list.push_back({"MD5 of \"abc\", C++ object / OpenSSL MD5(), run apart", "MD5_text/Object/0", "MD5_text/OpenSSL/0",
