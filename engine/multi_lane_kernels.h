@@ -15,8 +15,7 @@ inline constexpr std::size_t kSse2Lanes = 8;
 inline constexpr std::size_t kAvx2Lanes = 16;
 
 // Any number of lanes, one after another through the scalar compression.
-void CompressLanesScalar(std::uint32_t* state, std::size_t lanes, const std::uint8_t* const* blocks,
-                         std::size_t count);
+void CompressLanesScalar(std::uint32_t* state, std::size_t lanes, const std::uint8_t* const* blocks, std::size_t count);
 
 // 8 lanes: two groups of 4 in SSE2 registers, interleaved step by step.
 void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);

@@ -45,8 +45,8 @@ Batch ReadBatch(FuzzInput& input) {
     const std::uint16_t length = input.Uint16();
     lengths.push_back((length & 0x8000u) != 0 ? (length & 0x7FFFu) * 9u : length & 0x7FFu);
     const std::uint8_t failure = input.Byte();
-    batch.failAfter.push_back((failure & 0xF0u) == 0xF0u ? std::optional<std::size_t>(lengths.back() * (failure & 0xFu) / 15)
-                                                         : std::nullopt);
+    batch.failAfter.push_back(
+        (failure & 0xF0u) == 0xF0u ? std::optional<std::size_t>(lengths.back() * (failure & 0xFu) / 15) : std::nullopt);
   }
   const std::size_t reads = input.Byte() % (kMostReadSizes + 1);
   for (std::size_t i = 0; i < reads; ++i) {

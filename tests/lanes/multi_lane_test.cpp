@@ -1,5 +1,3 @@
-#include "engine/multi_lane_md5.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/compression.h"
+#include "engine/multi_lane_md5.h"
 #include "support/lane_messages.h"
 
 #if defined(CORVANTA_TEST_WITH_OPENSSL)
@@ -138,8 +137,9 @@ TEST_P(MultiLaneDigest, IsExactForEveryLengthUpTo200InOneBatch) {
 // them, read in uneven pieces (single bytes, pieces that cut blocks, more
 // than a chunk), and with a chunk of the smallest size.
 TEST_P(MultiLaneDigest, IsExactForMixedSizesReadInUnevenPieces) {
-  const std::vector<std::size_t> sizes = {1 << 20, 0, 5, 300 * 1024 + 17, 64, 55, 56, (2 << 20) - 1, 63, 128, 1,
-                                          119, 120, 65536, 4097, 0, 1000, 3 << 19, 200, 57, 7, 64 * 1024 - 1};
+  const std::vector<std::size_t> sizes = {
+      1 << 20, 0, 5,    300 * 1024 + 17, 64,  55, 56, (2 << 20) - 1, 63, 128, 1, 119, 120, 65536,
+      4097,    0, 1000, 3 << 19,         200, 57, 7,  64 * 1024 - 1};
   Messages messages;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     messages.push_back(Pattern(sizes[i], static_cast<std::uint32_t>(i + 1000)));

@@ -20,7 +20,9 @@ namespace corvanta::testing {
 class LaneMessages : public MessageSource {
  public:
   explicit LaneMessages(std::vector<std::span<const std::uint8_t>> messages)
-      : messages_(std::move(messages)), position_(messages_.size(), 0), digests_(messages_.size()),
+      : messages_(std::move(messages)),
+        position_(messages_.size(), 0),
+        digests_(messages_.size()),
         times_(messages_.size(), 0) {
     for (std::size_t i = 0; i < messages_.size(); ++i) {
       order_.push_back(i);
