@@ -49,7 +49,7 @@ class MessageSource {
 class MultiLaneMd5 {
  public:
   // The bytes that one Read is asked for at most, by default.
-  static constexpr std::size_t kDefaultChunkBytes = 16 * 1024;
+  static constexpr std::size_t kDefaultChunkBytes = std::size_t{16} * 1024;
 
   // The path of ChooseLanePath(): the processor's and CORVANTA_MD5_LANES's.
   MultiLaneMd5();
