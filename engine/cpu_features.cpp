@@ -31,9 +31,7 @@ std::uint64_t EnabledStateComponents() {
   return (std::uint64_t{high} << 32) | low;
 }
 
-}  // namespace
-
-CpuFeatures DetectCpuFeatures() {
+CpuFeatures ReadCpuFeatures() {
   CpuFeatures features;
   unsigned eax = 0;
   unsigned ebx = 0;
@@ -51,10 +49,23 @@ CpuFeatures DetectCpuFeatures() {
   return features;
 }
 
+}  // namespace
+
 #else
 
-CpuFeatures DetectCpuFeatures() { return {}; }
+namespace {
+
+CpuFeatures ReadCpuFeatures() { return {}; }
+
+}  // namespace
 
 #endif
+
+CpuFeatures DetectCpuFeatures() {
+  // The processor does not change under a running process; under a
+  // hypervisor each CPUID is a trap, so it is read once.
+  static const CpuFeatures features = ReadCpuFeatures();
+  return features;
+}
 
 }  // namespace corvanta

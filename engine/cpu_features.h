@@ -1,5 +1,5 @@
 // The vector instructions of the processor that the multi-lane digest can
-// use, read once from CPUID (and, for AVX2, from XGETBV: the system must
+// use, from CPUID (and, for AVX2, from XGETBV: the system must
 // save the 256-bit registers across thread switches as well).
 #pragma once
 
@@ -10,7 +10,8 @@ struct CpuFeatures {
   bool avx2 = false;
 };
 
-// Those of the processor this runs on; none on a processor that is not x86.
+// Those of the processor this runs on, read at the first call; none on a
+// processor that is not x86.
 CpuFeatures DetectCpuFeatures();
 
 }  // namespace corvanta

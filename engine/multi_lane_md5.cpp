@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/block_layout.h"
 #include "engine/multi_lane_kernels.h"
@@ -32,6 +33,9 @@ MultiLaneMd5::MultiLaneMd5(LanePath path, std::size_t chunkBytes)
       buffers_(lanes_ * chunkBytes),
       state_(4 * lanes_),
       blocks_(lanes_) {
+  if (!Supports(DetectCpuFeatures(), path)) {
+    throw std::invalid_argument(std::string("this processor lacks ") + LanePathName(path));
+  }
   if (chunkBytes < 2 * kBlock || chunkBytes % kBlock != 0) {
     throw std::invalid_argument("the chunk of a multi-lane digest must be a multiple of 64 bytes, at least 128");
   }

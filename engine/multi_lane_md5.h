@@ -54,7 +54,8 @@ class MultiLaneMd5 {
   // The path of ChooseLanePath(): the processor's and CORVANTA_MD5_LANES's.
   MultiLaneMd5();
   // A given path, which the processor must have (Supports), and chunk
-  // size: a multiple of 64 bytes, at least 128.
+  // size: a multiple of 64 bytes, at least 128; std::invalid_argument
+  // otherwise.
   explicit MultiLaneMd5(LanePath path, std::size_t chunkBytes = kDefaultChunkBytes);
 
   LanePath Path() const { return path_; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,6 +228,19 @@ TEST(MultiLaneChunk, MustHoldTwoWholeBlocks) {
   EXPECT_THROW(MultiLaneMd5(LanePath::kScalar, 64), std::invalid_argument);
   EXPECT_THROW(MultiLaneMd5(LanePath::kScalar, 200), std::invalid_argument);
   EXPECT_NO_THROW(MultiLaneMd5(LanePath::kScalar, 128));
+}
+
+// A path that the processor lacks is refused before any of its
+// instructions could run.
+TEST(MultiLanePath, MustBeOneTheProcessorHas) {
+  const CpuFeatures features = DetectCpuFeatures();
+  for (const LanePath path : {LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2}) {
+    if (Supports(features, path)) {
+      EXPECT_NO_THROW(MultiLaneMd5{path}) << LanePathName(path);
+    } else {
+      EXPECT_THROW(MultiLaneMd5{path}, std::invalid_argument) << LanePathName(path);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, MultiLaneDigest,
