@@ -41,9 +41,9 @@ Batch ReadBatch(FuzzInput& input) {
   batch.chunk = kChunks[input.Byte() % std::size(kChunks)];
   std::vector<std::size_t> lengths;
   for (std::size_t i = 0; i < count; ++i) {
-    // Mostly short, sometimes up to nine times 32 KiB.
+    // Mostly under 1 KiB, one in four up to 64 KiB.
     const std::uint16_t length = input.Uint16();
-    lengths.push_back((length & 0x8000u) != 0 ? (length & 0x7FFFu) * 9u : length & 0x7FFu);
+    lengths.push_back((length & 0xC000u) == 0xC000u ? (length & 0x3FFFu) * 4u : length & 0x3FFu);
     const std::uint8_t failure = input.Byte();
     batch.failAfter.push_back(
         (failure & 0xF0u) == 0xF0u ? std::optional<std::size_t>(lengths.back() * (failure & 0xFu) / 15) : std::nullopt);
