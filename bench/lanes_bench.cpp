@@ -6,6 +6,7 @@
 // would read them from files.
 //   Lanes/<set>/<path>, Lanes/<set>/OpenSSL     each on its own
 //   Paired/Lanes_<set>_vs_OpenSSL/<path>        side by side (bench/paired.h)
+//   LaneBlocks/<path>   the block function alone, 16 KiB a lane in cache
 // with tsc_cycles_per_byte, the time stamp counter's ticks per byte.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
@@ -19,6 +20,7 @@
 #include "bench/openssl_md5.h"
 #include "bench/paired.h"
 #include "engine/lane_path.h"
+#include "engine/multi_lane_kernels.h"
 #include "engine/multi_lane_md5.h"
 #include "tests/support/lane_messages.h"
 
@@ -131,6 +133,41 @@ void LanesAgainstOpenSsl(benchmark::State& state, std::int64_t which) {
       state, 1, [&] { DigestInLanes(set, path); }, [&] { DigestWithOpenSsl(set); });
 }
 
+// The block function of a path over 256 blocks of each of its lanes,
+// without the scheduler or any copy.
+void LaneBlocks(benchmark::State& state) {
+  const auto path = static_cast<LanePath>(state.range(0));
+  if (!Runnable(state, path)) {
+    return;
+  }
+  constexpr std::size_t kBlocks = 256;
+  const std::size_t lanes = LaneCount(path);
+  const auto bytes = PatternBytes(lanes * kBlocks * 64);
+  std::vector<const std::uint8_t*> blocks;
+  for (std::size_t lane = 0; lane < lanes; ++lane) {
+    blocks.push_back(bytes.data() + lane * kBlocks * 64);
+  }
+  std::vector<std::uint32_t> chaining(4 * lanes);
+  const std::uint64_t start = __rdtsc();
+  for (auto _ : state) {
+    switch (path) {
+      case LanePath::kAvx2:
+        CompressLanesAvx2(chaining.data(), blocks.data(), kBlocks);
+        break;
+      case LanePath::kSse2:
+        CompressLanesSse2(chaining.data(), blocks.data(), kBlocks);
+        break;
+      case LanePath::kScalar:
+        CompressLanesScalar(chaining.data(), lanes, blocks.data(), kBlocks);
+        break;
+    }
+    benchmark::DoNotOptimize(chaining.data());
+  }
+  const auto total = static_cast<double>(state.iterations()) * static_cast<double>(bytes.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(total));
+  state.counters["tsc_cycles_per_byte"] = static_cast<double>(__rdtsc() - start) / total;
+}
+
 void EachPath(benchmark::internal::Benchmark* b) {
   for (const LanePath path : {LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2}) {
     b->Arg(static_cast<std::int64_t>(path));
@@ -141,6 +178,7 @@ BENCHMARK(Lanes)->Name("Lanes/Equal16x4MiB")->ArgsProduct({{0}, {0, 1, 2}})->Uni
 BENCHMARK(Lanes)->Name("Lanes/Mixed256")->ArgsProduct({{1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Equal16x4MiB/OpenSSL")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Mixed256/OpenSSL")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LaneBlocks)->Name("LaneBlocks")->Apply(EachPath);
 BENCHMARK_CAPTURE(LanesAgainstOpenSsl, equal, 0)
     ->Name("Paired/Lanes_Equal16x4MiB_vs_OpenSSL")
     ->Apply(EachPath)
