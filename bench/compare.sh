@@ -7,10 +7,14 @@
 # - `corvanta-md5 -j 0 -f` against `md5sum` and against
 #   `xargs -P <processors> -n 4 md5sum` on 64 files of 4 MiB (made once);
 #   then the peak memory of `corvanta-md5 -j N -f` on those files for
-#   several N, and on 64 files of 4 KiB.
+#   several N, and on 64 files of 4 KiB;
+# - the start-up of `corvanta-md5 abc` against that of `md5sum` on a file
+#   of the same 3 bytes: in each round hyperfine runs both, in turn first,
+#   and the ratio is that of their median times.
 #
-#   bash bench/compare.sh            # both
-#   CASES=many bash bench/compare.sh # only the 64 files (CASES=large: only the one)
+#   bash bench/compare.sh              # all three
+#   CASES=many bash bench/compare.sh   # only the 64 files (CASES=large: only the one,
+#                                      # CASES=startup: only the start-up)
 #
 # ROUNDS (default 9) sets the number of rounds. BENCH_BUILD_DIR as for
 # bench/run.sh.
@@ -22,7 +26,7 @@ bench_install_packages
 bench_build
 client=$BENCH_BUILD_DIR/corvanta-md5
 rounds=${ROUNDS:-9}
-cases=${CASES:-large,many}
+cases=${CASES:-large,many,startup}
 processors=$(nproc)
 
 # seconds TOOL...: the wall-clock time of one run, in seconds.
@@ -140,5 +144,39 @@ many_files() {
   done
 }
 
+start_up() {
+  local text=$BENCH_DATA_DIR/abc.txt runs=${STARTUP_RUNS:-300} i ratio ratios=() ours=() theirs=()
+  mkdir -p "$BENCH_DATA_DIR"
+  printf abc >"$text"
+  if [ "$("$client" abc)" != D6963F7D90015098 ]; then
+    echo "corvanta-md5 abc does not print D6963F7D90015098" >&2
+    exit 1
+  fi
+  local json=$BENCH_DATA_DIR/startup.json commands
+  bench_banner "$rounds alternating rounds of start-up, $runs runs each, on $(awk -F": " '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+  for ((i = 0; i < rounds; i++)); do
+    commands=("$client abc" "md5sum $text")
+    if ((i % 2 == 1)); then commands=("${commands[1]}" "${commands[0]}"); fi
+    hyperfine --shell=none --warmup 30 --runs "$runs" --export-json "$json" "${commands[@]}" >/dev/null
+    # Median seconds of each command, ours first.
+    read -r a b < <(jq -r --arg ours "$client abc" \
+      '[(.results[] | select(.command == $ours) | .median), (.results[] | select(.command != $ours) | .median)] | @tsv' "$json")
+    ours+=("$a")
+    theirs+=("$b")
+    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')
+    ratios+=("$ratio")
+    printf '  round %d: corvanta-md5 abc %.3f ms  md5sum %.3f ms  ratio %.3f\n' $((i + 1)) \
+      "$(awk -v t="$a" 'BEGIN { print t * 1000 }')" "$(awk -v t="$b" 'BEGIN { print t * 1000 }')" "$ratio"
+  done
+  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  bench_banner "start-up results"
+  printf '  median start-up: corvanta-md5 abc %.3f ms, md5sum %.3f ms\n' \
+    "$(printf '%s\n' "${ours[@]}" | median | awk '{ print $1 * 1000 }')" \
+    "$(printf '%s\n' "${theirs[@]}" | median | awk '{ print $1 * 1000 }')"
+  printf '  start-up of corvanta-md5 abc / md5sum, median of the rounds: %.3f  (target <= 1.10: %s)\n' "$ratio" \
+    "$(awk -v r="$ratio" 'BEGIN { print (r <= 1.1) ? "met" : "NOT MET" }')"
+}
+
 case ,$cases, in *,large,*) large_file ;; esac
 case ,$cases, in *,many,*) many_files ;; esac
+case ,$cases, in *,startup,*) start_up ;; esac

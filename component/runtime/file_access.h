@@ -14,6 +14,7 @@ namespace corvanta {
 enum class FileFailure {
   None,
   NoSuchFile,        // missing, an empty path, or a path that names no file at all
+  NameTooLong,       // the path, or a name in it, is longer than the system takes
   NotRegularFile,    // a directory, device, pipe or anything else that is not a plain file
   PermissionDenied,  // the system refuses read access
   OpenFailed,        // any other reason the system gives for not opening it
@@ -36,6 +37,12 @@ class ReadOnlyFile {
   // names no file is not opened at all. Anything that is not a regular file
   // is closed again at once and reported as NotRegularFile.
   FileFailure Open(TextView path);
+
+  // Opens any file at `path` that can be read from its first byte on: a
+  // regular file, a pipe, a FIFO (waiting for its writer), a device. Only a
+  // directory is NotRegularFile. Length() is that of a regular file and 0
+  // for the others.
+  FileFailure OpenStream(TextView path);
 
   bool IsOpen() const;
 

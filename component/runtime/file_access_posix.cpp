@@ -1,4 +1,5 @@
-// File access on POSIX systems: paths are UTF-8 on this side.
+// File access on POSIX systems: a path is bytes on this side, turned into
+// them by Utf16ToFileName.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,9 @@ FileFailure FailureOfOpen(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
       return FileFailure::NoSuchFile;
+    case ENAMETOOLONG:
+      return FileFailure::NameTooLong;
     case EACCES:
     case EPERM:
       return FileFailure::PermissionDenied;
@@ -31,28 +33,43 @@ FileFailure FailureOfOpen(int error) {
   }
 }
 
+// The descriptor of `path` opened for reading with `flags` added, and its
+// status; -1 with the failure when it does not open.
+int OpenForReading(TextView path, int flags, struct stat& info, FileFailure& failure) {
+  std::string name;
+  // Only a UTF-16 text that FileNameToUtf16 could have made names a file here.
+  if (NamesNoFile(path) || !Utf16ToFileName(path, name)) {
+    failure = FileFailure::NoSuchFile;
+    return -1;
+  }
+  int descriptor = -1;
+  do {
+    descriptor = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | flags);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    failure = FailureOfOpen(errno);
+    return -1;
+  }
+  if (::fstat(descriptor, &info) != 0) {
+    ::close(descriptor);
+    failure = FileFailure::OpenFailed;
+    return -1;
+  }
+  failure = FileFailure::None;
+  return descriptor;
+}
+
 }  // namespace
 
 FileFailure ReadOnlyFile::Open(TextView path) {
   Close();
-  std::string name;
-  // A lone surrogate has no UTF-8 form, so such a path names no file here.
-  if (NamesNoFile(path) || !Utf16ToUtf8(path, name)) {
-    return FileFailure::NoSuchFile;
-  }
   // O_NONBLOCK keeps the open of a pipe or device from waiting; it makes no
   // difference to the reads of a regular file, the only kind kept open.
-  int descriptor = -1;
-  do {
-    descriptor = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) {
-    return FailureOfOpen(errno);
-  }
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0) {
-    ::close(descriptor);
-    return FileFailure::OpenFailed;
+  FileFailure failure = FileFailure::None;
+  const int descriptor = OpenForReading(path, O_NONBLOCK, info, failure);
+  if (descriptor < 0) {
+    return failure;
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(descriptor);
@@ -60,6 +77,23 @@ FileFailure ReadOnlyFile::Open(TextView path) {
   }
   descriptor_ = descriptor;
   length_ = info.st_size;
+  return FileFailure::None;
+}
+
+FileFailure ReadOnlyFile::OpenStream(TextView path) {
+  Close();
+  struct stat info {};
+  FileFailure failure = FileFailure::None;
+  const int descriptor = OpenForReading(path, 0, info, failure);
+  if (descriptor < 0) {
+    return failure;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(descriptor);
+    return FileFailure::NotRegularFile;
+  }
+  descriptor_ = descriptor;
+  length_ = S_ISREG(info.st_mode) ? info.st_size : 0;
   return FileFailure::None;
 }
 

@@ -16,8 +16,9 @@ FileFailure FailureOfOpen(DWORD error, const std::wstring& name) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
       return FileFailure::NoSuchFile;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FileFailure::NameTooLong;
     case ERROR_ACCESS_DENIED: {
       // A directory cannot be opened as a file and reports access denied.
       const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -31,18 +32,28 @@ FileFailure FailureOfOpen(DWORD error, const std::wstring& name) {
   }
 }
 
-}  // namespace
-
-FileFailure ReadOnlyFile::Open(TextView path) {
-  Close();
+// The handle of `path` opened for reading, or INVALID_HANDLE_VALUE with the
+// failure.
+HANDLE OpenForReading(TextView path, FileFailure& failure) {
   if (NamesNoFile(path)) {
-    return FileFailure::NoSuchFile;
+    failure = FileFailure::NoSuchFile;
+    return INVALID_HANDLE_VALUE;
   }
   const std::wstring name(path.begin(), path.end());
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  failure = handle == INVALID_HANDLE_VALUE ? FailureOfOpen(GetLastError(), name) : FileFailure::None;
+  return handle;
+}
+
+}  // namespace
+
+FileFailure ReadOnlyFile::Open(TextView path) {
+  Close();
+  FileFailure failure = FileFailure::None;
+  HANDLE handle = OpenForReading(path, failure);
   if (handle == INVALID_HANDLE_VALUE) {
-    return FailureOfOpen(GetLastError(), name);
+    return failure;
   }
   // Consoles, pipes and devices such as NUL open like files but are not.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -51,6 +62,24 @@ FileFailure ReadOnlyFile::Open(TextView path) {
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    return FileFailure::OpenFailed;
+  }
+  handle_ = handle;
+  length_ = size.QuadPart;
+  return FileFailure::None;
+}
+
+FileFailure ReadOnlyFile::OpenStream(TextView path) {
+  Close();
+  // A directory does not open as a file at all.
+  FileFailure failure = FileFailure::None;
+  HANDLE handle = OpenForReading(path, failure);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return failure;
+  }
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && !GetFileSizeEx(handle, &size)) {
     CloseHandle(handle);
     return FileFailure::OpenFailed;
   }
@@ -70,6 +99,10 @@ FileFailure ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t capacity, std::
   const DWORD wanted = capacity > 0x40000000u ? 0x40000000u : static_cast<DWORD>(capacity);
   DWORD got = 0;
   if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+    // A pipe whose writer has closed it ends there.
+    if (GetLastError() == ERROR_BROKEN_PIPE) {
+      return FileFailure::None;
+    }
     return FileFailure::ReadError;
   }
   count = got;

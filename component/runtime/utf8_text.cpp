@@ -9,6 +9,10 @@ namespace {
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// A byte of a file name that is not part of a well-formed sequence stands
+// in UTF-16 as this plus the byte.
+constexpr std::uint32_t kEscapedByteBase = 0xDC00;
+
 void AppendUtf8(std::uint32_t code, std::string& out) {
   const auto byte = [&out](std::uint32_t value) { out.push_back(static_cast<char>(static_cast<std::uint8_t>(value))); };
   if (code < 0x80) {
@@ -112,6 +116,50 @@ Utf16Text Utf8ToUtf16(std::string_view utf8) {
     utf8.remove_prefix(length);
   }
   return text;
+}
+
+Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
+  Utf16Text text;
+  text.reserve(bytes.size());
+  bool allWellFormed = true;
+  while (!bytes.empty()) {
+    std::uint32_t code = 0;
+    std::size_t length = DecodeSequence(bytes, code);
+    if (length == 0) {
+      code = kEscapedByteBase + static_cast<std::uint8_t>(bytes[0]);
+      length = 1;
+      allWellFormed = false;
+    }
+    AppendUtf16(code, text);
+    bytes.remove_prefix(length);
+  }
+  if (wellFormed != nullptr) {
+    *wellFormed = allWellFormed;
+  }
+  return text;
+}
+
+bool Utf16ToFileName(TextView text, std::string& bytes) {
+  bytes.clear();
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
+      const std::uint32_t low = static_cast<std::uint16_t>(text[++i]);
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes);
+    } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {
+      bytes.push_back(static_cast<char>(static_cast<std::uint8_t>(unit - kEscapedByteBase)));
+      escaped = true;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      return false;
+    } else {
+      AppendUtf8(unit, bytes);
+    }
+  }
+  // Escaped bytes that together make a well-formed sequence (U+DCC3 U+DCA9
+  // for the bytes C3 A9) are not the form of that name, which is U+00E9:
+  // one name has one form.
+  return !escaped || FileNameToUtf16(bytes) == text;
 }
 
 }  // namespace corvanta

@@ -98,7 +98,13 @@ group_texts() {
   # "café €" is 63 61 66 E9 20 80 in Windows-1252; U+4E2D is not in it and becomes "?".
   check "Windows-1252 above 0x7F" 0 $'5075EC9B22601339\n' "" "café €"
   check "a character outside Windows-1252" 0 $'2671125AD1457B72\n' "" "中"
-  check "a byte that is not UTF-8 is one character outside the code page" 0 $'2671125AD1457B72\n' "" $'\xff'
+  # A TEXT must be characters: bytes that are not UTF-8 are refused before
+  # anything is digested, each shown as \xHH.
+  check "a TEXT that is not UTF-8 is refused" 2 "" \
+    "$E: the TEXT 'caf\\xE9' is not UTF-8: its bytes stand for no characters (try 'corvanta-md5 --help')"$'\n' \
+    abc $'caf\xe9'
+  check "a byte that starts nothing, after --" 2 "" \
+    "$E: the TEXT '\\xFF€' is not UTF-8: its bytes stand for no characters (try 'corvanta-md5 --help')"$'\n' -- $'\xff€'
   check "texts that look like options after --" 0 $'C9980B0F5338B151\n61D16E63336D5EBC\n' "" -- -f -
   check "registers after a text" 0 \
     $'D6963F7D90015098\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' "" \
@@ -128,6 +134,17 @@ group_files() {
   printf abc >"$d/dir/café €.txt"
   cd "$d/dir" || exit 1
   check "a name that is not ASCII" 0 $'D6963F7D90015098  café €.txt\n' "" -f "café €.txt"
+  # A name that is not UTF-8 names its own file, not one whose name has
+  # U+FFFD (EF BF BD) for the byte, and is printed as it is.
+  printf abc >"$d/dir/bad"$'\xff'
+  printf xyz >"$d/dir/bad"$'\xef\xbf\xbd'
+  check "a name that is not UTF-8" 1 $'D6963F7D90015098  bad\xff\nD6963F7D90015098  bad\xff\n' \
+    "$E: bad"$'\xfe'": no such file"$'\n' -f $'bad\xff' $'bad\xfe' -j 2 $'bad\xff'
+  check "a name that is not UTF-8, by dispatch" 0 $'D6963F7D90015098  bad\xff\n' "" --dispatch -f $'bad\xff'
+  # An overlong form (C0 AF is "/" written long) is bytes, not a folder.
+  mkdir "$d/dir/"$'\xc0\xaf'
+  printf abc >"$d/dir/"$'\xc0\xaf/x'
+  check "a folder whose name is not UTF-8" 0 $'D6963F7D90015098  \xc0\xaf/x\n' "" -f $'\xc0\xaf/x'
   cd / || exit 1
   truncate -s 268435455 "$d/longest"
   truncate -s 268435456 "$d/too-long"
@@ -143,10 +160,43 @@ group_failures() {
     "D6963F7D90015098  $d/abc"$'\n'"D6963F7D90015098  $d/abc"$'\n' \
     "$E: $d/missing: no such file"$'\n'"$E: $d: not a regular file"$'\n'"$E: : no such file"$'\n'"$E: /dev/null: not a regular file"$'\n'"$E: $d/fifo: not a regular file"$'\n'"$E: $d/abc/x: no such file"$'\n' \
     -f "$d/missing" "$d/abc" "$d" "" /dev/null "$d/fifo" "$d/abc/x" "$d/abc"
+  local long
+  long=$(letters 300)
+  check "a name longer than the system takes" 1 "" "$E: $long: name too long"$'\n' -f "$long"
+  # This file reports the length 0 but reads on far past the limit.
+  if [ -r /proc/self/pagemap ] && [ "$(head -c 8 /proc/self/pagemap | wc -c)" = 8 ]; then
+    check "a file that reads past the limit that it does not report" 1 "" \
+      "$E: /proc/self/pagemap: larger than 268,435,455 bytes"$'\n' -f /proc/self/pagemap
+  fi
   # Reading this process's own memory from address 0 opens but fails.
   if ! head -c 1 /proc/self/mem >/dev/null 2>&1 && [ -e /proc/self/mem ]; then
     check "a read that fails" 1 "" "$E: /proc/self/mem: read error"$'\n' -f /proc/self/mem
   fi
+}
+
+# Lines and messages written to one file keep the order in which they
+# were made.
+group_order() {
+  cd "$work" || exit 1
+  printf abc >abc
+  printf 'D6963F7D90015098  abc\nD6963F7D90015098  missing\n' >list
+  local digested="D6963F7D90015098  abc"$'\n'"$E: missing: no such file"$'\n'"D6963F7D90015098  abc"$'\n'
+  in_one_log "-f into one log" 1 "$digested" -f abc missing abc
+  in_one_log "-j 3 -f into one log" 1 "$digested" -j 3 -f abc missing abc
+  in_one_log "-c into one log" 1 \
+    $'abc: OK\n'"$E: missing: no such file"$'\nmissing: FAILED open or read\n'"$E: WARNING: 1 listed file could not be read"$'\n' \
+    -c list
+}
+
+# in_one_log NAME STATUS LOG [ARG...]: the client's output and messages,
+# both sent to one file, are LOG.
+in_one_log() {
+  local name=$1 want_status=$2 want_log=$3
+  shift 3
+  "$bin" "$@" >"$work/out" 2>&1 </dev/null
+  local status=$?
+  : >"$work/err"
+  compare "$name" "$status" "$want_status" "$want_log" ""
 }
 
 group_permission() {
@@ -201,6 +251,13 @@ group_options() {
     cat "$work/out" "$work/err"
     failed=$((failed + 1))
   fi
+  local option status
+  for option in --help --version; do
+    "$bin" "$option" >/dev/full 2>"$work/err" </dev/null
+    status=$?
+    : >"$work/out"
+    compare "$option to a full device" "$status" 1 "" "$E: write error"$'\n'
+  done
   check "an unknown option" 2 "" "$E: unknown option '-x' (try 'corvanta-md5 --help')"$'\n' -x abc
   check "an unknown long option" 2 "" "$E: unknown option '--bogus' (try 'corvanta-md5 --help')"$'\n' abc --bogus
   # A terminal on standard input: nothing to digest is a usage error.
@@ -305,6 +362,32 @@ group_check() {
     $'corvanta-md5: nothing-well-formed: no properly formatted digest lines found\n' -c nothing-well-formed
   check "a list that is not there, then one that checks" 1 $'abc: OK\nabc: OK\n' \
     $'corvanta-md5: missing-list: no such file\n' -c variants missing-list
+
+  # A LIST is read from any file that reads, as md5sum reads it.
+  printf 'D6963F7D90015098  abc\n' >one
+  mkfifo fifo
+  (cat one >fifo &)
+  check "a LIST on a FIFO" 0 $'abc: OK\n' "" -c fifo
+  "$bin" -c <(cat one) >"$work/out" 2>"$work/err" </dev/null
+  compare "a LIST through process substitution" "$?" 0 $'abc: OK\n' ""
+  check_piped "a LIST on /dev/stdin through a pipe" 0 $'abc: OK\n' "" "cat one" -c /dev/stdin
+  check "a LIST that is a device and empty" 1 "" "$E: /dev/null: no properly formatted digest lines found"$'\n' \
+    -c /dev/null
+  check "a LIST that is a folder" 1 "" "$E: .: not a regular file"$'\n' -c .
+
+  # A NUL ends no name: the line is not well formed, and -w names it.
+  printf 'D6963F7D90015098  abc\0junk\nD6963F7D90015098  abc\n' >nul
+  check "a NUL in a listed name" 0 $'abc: OK\n' \
+    "$E: nul: 1: improperly formatted digest line"$'\n'"$E: WARNING: 1 line is improperly formatted"$'\n' -c -w nul
+  printf 'D6963F7D90015098  abc\0\n' >nul-only
+  check "a NUL in the only listed name" 1 "" "$E: nul-only: no properly formatted digest lines found"$'\n' -c nul-only
+
+  # A listed name that is not UTF-8 names its own file.
+  printf abc >$'bad\xff'
+  printf xyz >$'bad\xef\xbf\xbd'
+  printf 'D6963F7D90015098  bad\xff\n' >bad-list
+  check "a listed name that is not UTF-8" 0 $'bad\xff: OK\n' "" -c bad-list
+
   check "--quiet without -c" 2 "" "$E: option '--quiet' works only with '-c' (try 'corvanta-md5 --help')"$'\n' \
     --quiet -f abc
   check "-c with -f" 2 "" "$E: '-c' and '-f' exclude each other (try 'corvanta-md5 --help')"$'\n' -c -f list
@@ -349,8 +432,41 @@ group_jobs() {
   check "-j without a number" 2 "" "$E: option '-j' needs a number N (try 'corvanta-md5 --help')"$'\n' -f f1 -j
 }
 
+# Memory that runs out, made to run out the same way every time.
+group_faults() {
+  local d=$work i names=() messages=""
+  cd "$d" || exit 1
+  printf abc >abc
+  for i in 1 2 3 4 5 6; do
+    printf '%s' "$i" >"f$i"
+    names+=("f$i")
+    messages+="$E: f$i: out of memory"$'\n'
+  done
+  # A build of the client in which every allocation on a worker thread
+  # fails: each file still gets its message, standard input (read on the
+  # main thread) its line, and the exit status tells of the failures.
+  local failing=${CORVANTA_FAILING_CLIENT:?} module=${CORVANTA_MODULE:?}
+  "$failing" --module "$module" -f abc >"$d/out" 2>"$d/err" </dev/null
+  compare "the failing build digests on its main thread" "$?" 0 $'D6963F7D90015098  abc\n' ""
+  printf abc | "$failing" --module "$module" -j 4 -f "${names[@]:0:3}" - "${names[@]:3}" >"$d/out" 2>"$d/err"
+  compare "out of memory on every worker thread" "${PIPESTATUS[1]}" 1 $'D6963F7D90015098  -\n' \
+    "$E: f1: out of memory"$'\n'"$E: f2: out of memory"$'\n'"$E: f3: out of memory"$'\n'"$E: f4: out of memory"$'\n'"$E: f5: out of memory"$'\n'"$E: f6: out of memory"$'\n'
+  printf '%s\n' "D6963F7D90015098  abc" "D6963F7D90015098  abc" >list
+  "$failing" --module "$module" -j 2 -c list >"$d/out" 2>"$d/err" </dev/null
+  compare "out of memory on every worker thread, with -c" "$?" 1 $'abc: FAILED open or read\nabc: FAILED open or read\n' \
+    "$E: abc: out of memory"$'\n'"$E: abc: out of memory"$'\n'"$E: WARNING: 2 listed files could not be read"$'\n'
+  # The component reads a file through a buffer of 64 KiB: when that
+  # cannot be had, the file reads fine but has no digest, and the message
+  # says so.
+  if [ -n "${CORVANTA_FAILING_MALLOC:-}" ]; then
+    CORVANTA_FAIL_MALLOC_FROM=65536 LD_PRELOAD=$CORVANTA_FAILING_MALLOC "$bin" -f abc >"$d/out" 2>"$d/err" </dev/null
+    compare "a file that reads but gets no digest from the component" "$?" 1 "" \
+      "$E: abc: the component made no digest of it, though it reads (out of memory?)"$'\n'
+  fi
+}
+
 case $group in
-  texts | files | failures | permission | standard_input | options | standard | check | jobs) "group_$group" ;;
+  texts | files | failures | order | permission | standard_input | options | standard | check | jobs | faults) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "component/runtime/utf8_text.h"
 #include "support/temp_directory.h"
 
 namespace corvanta {
@@ -59,6 +60,43 @@ TEST(FileAccess, TellsWhyAPathDoesNotOpen) {
     EXPECT_FALSE(file.IsOpen()) << c.what;
   }
 }
+
+#if !defined(_WIN32)
+TEST(FileAccess, OpensANameThatIsNotUtf8ByItsOwnBytes) {
+  TempDirectory dir;
+  dir.Write("bad\xFF", "abc");
+  dir.Write("bad\xEF\xBF\xBD", "xyz");
+  ReadOnlyFile file;
+  ASSERT_EQ(file.Open(FileNameToUtf16((dir.Path() / "bad\xFF").string())), FileFailure::None);
+  EXPECT_EQ(file.Length(), 3);
+  std::uint8_t buffer[3] = {};
+  std::size_t count = 0;
+  ASSERT_EQ(file.Read(buffer, sizeof buffer, count), FileFailure::None);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), count), "abc");
+}
+
+TEST(FileAccess, TellsANameThatIsTooLong) {
+  TempDirectory dir;
+  ReadOnlyFile file;
+  EXPECT_EQ(file.Open(PathText(dir.Path() / std::string(300, 'a'))), FileFailure::NameTooLong);
+  EXPECT_EQ(file.OpenStream(PathText(dir.Path() / std::string(300, 'a'))), FileFailure::NameTooLong);
+}
+
+TEST(FileAccess, OpensAStreamOfAnyKindButAFolder) {
+  TempDirectory dir;
+  const auto path = dir.Write("ten", "0123456789");
+  ReadOnlyFile file;
+  ASSERT_EQ(file.OpenStream(PathText(path)), FileFailure::None);
+  EXPECT_EQ(file.Length(), 10);
+  ASSERT_EQ(file.OpenStream(PathText("/dev/null")), FileFailure::None);
+  std::uint8_t byte = 0;
+  std::size_t count = 1;
+  EXPECT_EQ(file.Read(&byte, 1, count), FileFailure::None);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(file.OpenStream(PathText(dir.Path())), FileFailure::NotRegularFile);
+  EXPECT_FALSE(file.IsOpen());
+}
+#endif
 
 TEST(FileAccess, ReportsTheLengthOfASparseFileWithoutReadingIt) {
   TempDirectory dir;

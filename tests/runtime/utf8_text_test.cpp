@@ -64,5 +64,54 @@ TEST(Utf8Text, ALoneSurrogateHasNoUtf8Form) {
   }
 }
 
+TEST(Utf8Text, AFileNameKeepsEveryByteBothWays) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    Utf16Text utf16;
+    bool wellFormed;
+  } cases[] = {
+      {"UTF-8", "caf\xC3\xA9", Utf16Text(OLESTR("caf\u00E9")), true},
+      {"a byte that starts nothing", "bad\xFF", Utf16Text(OLESTR("bad\xDCFF")), false},
+      {"a sequence cut short", "a\xE2\x82", Utf16Text(OLESTR("a\xDCE2\xDC82")), false},
+      {"an overlong form", "\xC0\xAF", Utf16Text(OLESTR("\xDCC0\xDCAF")), false},
+      {"an encoded surrogate", "\xED\xA0\x80", Utf16Text(OLESTR("\xDCED\xDCA0\xDC80")), false},
+      {"a NUL among them", std::string_view("\x80\0\xF0\x9F\x98\x80", 6),
+       Utf16Text({static_cast<OLECHAR>(0xDC80), OLECHAR{0}, static_cast<OLECHAR>(0xD83D), static_cast<OLECHAR>(0xDE00)}),
+       false},
+  };
+  for (const auto& c : cases) {
+    bool wellFormed = !c.wellFormed;
+    EXPECT_EQ(FileNameToUtf16(c.bytes, &wellFormed), c.utf16) << c.what;
+    EXPECT_EQ(wellFormed, c.wellFormed) << c.what;
+    std::string back;
+    ASSERT_TRUE(Utf16ToFileName(c.utf16, back)) << c.what;
+    EXPECT_EQ(back, c.bytes) << c.what;
+  }
+  // Every byte alone, and after a lead byte that it does not continue.
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const std::string bytes = {'\xE2', static_cast<char>(byte)};
+    std::string back;
+    ASSERT_TRUE(Utf16ToFileName(FileNameToUtf16(bytes), back)) << byte;
+    EXPECT_EQ(back, bytes) << byte;
+  }
+}
+
+TEST(Utf8Text, OnlyTheFormOfANameNamesAFile) {
+  const struct {
+    const char* what;
+    Utf16Text utf16;
+  } cases[] = {
+      {"a lone surrogate below U+DC80", Utf16Text(OLESTR("a\xDC7F"))},
+      {"a lone high surrogate", Utf16Text(OLESTR("a\xD800"))},
+      {"escaped bytes that make UTF-8", Utf16Text(OLESTR("\xDCC3\xDCA9"))},
+      {"an escaped byte that ends a sequence", Utf16Text(OLESTR("\xDCE2\xDC82\xDCAC"))},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    EXPECT_FALSE(Utf16ToFileName(c.utf16, bytes)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace corvanta

@@ -35,8 +35,9 @@ bool ReadList(const Operand& list, std::string& content, std::string& reason) {
       }
     }
   }
+  // A LIST may be any file that reads: a regular file, a pipe, a FIFO.
   ReadOnlyFile file;
-  FileFailure failure = file.Open(list.argument.text);
+  FileFailure failure = file.OpenStream(list.argument.text);
   while (failure == FileFailure::None) {
     std::size_t count = 0;
     failure = file.Read(buffer.data(), buffer.size(), count);
@@ -110,14 +111,20 @@ class ListCheck {
     std::vector<DigestInput> inputs;
     inputs.reserve(listed.size());
     for (const ListedDigest& entry : listed) {
-      files.push_back({Utf8ToUtf16(entry.name), entry.name});
+      files.push_back({FileNameToUtf16(entry.name), entry.name});
       inputs.push_back({&files.back(), entry.name == "-" ? InputKind::StandardInput : InputKind::File});
     }
     DigestInOrder(inputs, options_.jobs, false, classObject_, client_,
                   [&](std::size_t i, const DigestOutcome& outcome) {
                     const ShownName shown = ShowName(listed[i].name);
                     const char* escape = shown.escaped ? "\\" : "";
-                    if (!outcome.made) {
+                    if (outcome.fixedReason != nullptr) {
+                      ++tally.unread;
+                      NamedMessage(shown.text.c_str(), outcome.fixedReason);
+                      if (!options_.status) {
+                        std::printf("%s%s: FAILED open or read\n", escape, shown.text.c_str());
+                      }
+                    } else if (!outcome.made) {
                       ++tally.unread;
                       Message((outcome.reasonNamesInput ? shown.text + ": " : std::string()) + outcome.reason);
                       if (!options_.status) {

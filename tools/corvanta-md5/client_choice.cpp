@@ -1,7 +1,9 @@
 #include "client_choice.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "digest_commands.h"
@@ -17,12 +19,14 @@ constexpr const char* kVersion = "1.00";
 
 int PrintAndExit(const char* text) {
   std::fputs(text, stdout);
-  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    Message("write error");
+    return kExitFailure;
+  }
+  return kExitSuccess;
 }
 
-}  // namespace
-
-int RunThroughModule(const std::vector<Argument>& arguments) {
+int Run(const std::vector<Argument>& arguments) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments, InputIsTerminal());
   if (!parsed.usageError.empty()) {
     UsageMessage(parsed.usageError);
@@ -55,6 +59,21 @@ int RunThroughModule(const std::vector<Argument>& arguments) {
     return kExitFailure;
   }
   return RunDigests(options, *classObject, *client);
+}
+
+}  // namespace
+
+int RunThroughModule(const std::vector<Argument>& arguments) {
+  // Each input's own failures end in its outcome; this is for memory that
+  // runs out around them, where the run can only stop with a message.
+  try {
+    return Run(arguments);
+  } catch (const std::bad_alloc&) {
+    Message(kOutOfMemoryText);
+  } catch (const std::exception&) {
+    Message(kUnexpectedErrorText);
+  }
+  return kExitFailure;
 }
 
 }  // namespace corvanta::cli

@@ -17,6 +17,26 @@ bool ReadJobs(const std::string& text, unsigned& jobs) {
   return jobs <= kMostJobs;
 }
 
+// The UTF-8 form of an argument's text, each byte that is not part of
+// well-formed UTF-8 written as \xHH.
+std::string BytesShown(TextView text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  Utf16Text shown;
+  for (const OLECHAR unit : text) {
+    const auto code = static_cast<std::uint16_t>(unit);
+    if (code >= 0xDC80 && code <= 0xDCFF) {
+      shown += OLESTR("\\x");
+      shown.push_back(static_cast<OLECHAR>(kDigits[(code >> 4) & 0xFu]));
+      shown.push_back(static_cast<OLECHAR>(kDigits[code & 0xFu]));
+    } else {
+      shown.push_back(unit);
+    }
+  }
+  std::string utf8;
+  Utf16ToUtf8(shown, utf8);
+  return utf8;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool inputIsTerminal) {
@@ -113,6 +133,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
     parsed.usageError = std::string("option '") + option + "' works only with '-c'";
     return parsed;
   }
+  if (!options.files && !options.check) {
+    for (const Operand& operand : options.operands) {
+      if (!operand.argument.wellFormed) {
+        parsed.usageError = "the TEXT '" + BytesShown(operand.argument.text) +
+                            "' is not UTF-8: its bytes stand for no characters";
+        return parsed;
+      }
+    }
+  }
   if (options.jobs == 0) {
     options.jobs = ProcessorCount();
   }
@@ -177,8 +206,10 @@ const char* HelpText() {
          "with a backslash, as md5sum does; -c reads such lines back.\n"
          "\n"
          "A TEXT is converted to the bytes of the system's default ANSI code page\n"
-         "(Windows-1252 on Linux) and may have at most 32,767 of them. A FILE and\n"
-         "standard input are read as raw bytes, at most 268,435,455 of them.\n"
+         "(Windows-1252 on Linux) and may have at most 32,767 of them; on Linux a\n"
+         "TEXT must be UTF-8, and one that is not is a usage error. A FILE and\n"
+         "standard input are read as raw bytes, at most 268,435,455 of them. A FILE\n"
+         "name may hold any bytes, also ones that are not UTF-8.\n"
          "\n"
          "Exit status: 0 when every digest was made and, with -c, every listed digest\n"
          "matched; 1 when one could not be made (the reason goes to standard error) or\n"

@@ -10,10 +10,15 @@
 namespace corvanta::cli {
 
 // One argument: its UTF-16 text, and the form in which it is shown in
-// messages and output lines.
+// messages and output lines. On Linux an argument is bytes: `shown` holds
+// them as they are, and `text` holds a lone surrogate U+DC80 to U+DCFF for
+// each byte that is not part of well-formed UTF-8 (FileNameToUtf16), so
+// that as a FILE it still names the file it names; `wellFormed` is false
+// then, and as a TEXT it is refused.
 struct Argument {
   Utf16Text text;
   std::string shown;
+  bool wellFormed = true;
 };
 
 // Something to digest: a TEXT or FILE argument, or standard input ("-").

@@ -1,6 +1,7 @@
 #include "digest_commands.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ std::string MessageName(const Operand& operand) {
   return operand.standardInput ? std::string("standard input") : ShowName(operand.argument.shown).text;
 }
 
+// The message of a failure of the client's own, printed without allocating.
+void ReportFixed(const Options& options, const Operand& operand, const char* reason) {
+  if (operand.standardInput) {
+    NamedMessage("standard input", reason);
+  } else if (options.files) {
+    NamedMessage(operand.argument.shown.c_str(), reason);
+  } else {
+    Message(reason);
+  }
+}
+
 void PrintLine(const Options& options, const Operand& operand, const std::string& digest) {
   if (options.files) {
     std::printf("%s\n", DigestLine(digest, operand.argument.shown).c_str());
@@ -28,6 +40,10 @@ void PrintLine(const Options& options, const Operand& operand, const std::string
 
 // The lines of one input, or its messages; false when it has no digest.
 bool Report(const Options& options, const Operand& operand, const DigestOutcome& outcome) {
+  if (outcome.fixedReason != nullptr) {
+    ReportFixed(options, operand, outcome.fixedReason);
+    return false;
+  }
   if (!outcome.made) {
     Message(outcome.reasonNamesInput ? MessageName(operand) + ": " + outcome.reason : outcome.reason);
     return false;
@@ -63,7 +79,13 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
   const unsigned jobs = options.files ? options.jobs : 1;
   DigestInOrder(inputs, jobs, options.registers || options.standard, classObject, client,
                 [&](std::size_t i, const DigestOutcome& outcome) {
-                  allDigested = Report(options, options.operands[i], outcome) && allDigested;
+                  bool reported = false;
+                  try {
+                    reported = Report(options, options.operands[i], outcome);
+                  } catch (const std::bad_alloc&) {
+                    ReportFixed(options, options.operands[i], kOutOfMemoryText);
+                  }
+                  allDigested = reported && allDigested;
                 });
   return allDigested;
 }

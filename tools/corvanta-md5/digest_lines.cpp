@@ -90,6 +90,10 @@ bool ReadDigestLine(std::string_view line, ListedDigest& listed) {
     listed.digest.push_back(Upper(line[i]));
   }
   const std::string_view name = line.substr(kDigestDigits + 2);
+  // No file name holds a NUL: the system would take the part before it.
+  if (name.find('\0') != std::string_view::npos) {
+    return false;
+  }
   if (!escaped) {
     listed.name = name;
     return true;

@@ -27,8 +27,8 @@ struct ListedDigest {
 };
 
 // False when the line is not well formed: 16 hexadecimal digits, a space,
-// a space or "*", and a name that is not empty and, on a line that starts
-// with a backslash, holds no backslash but those of its escapes.
+// a space or "*", and a name that is not empty, holds no NUL and, on a line
+// that starts with a backslash, holds no backslash but those of its escapes.
 bool ReadDigestLine(std::string_view line, ListedDigest& listed);
 
 }  // namespace corvanta::cli

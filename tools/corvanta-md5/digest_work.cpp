@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/message_limits.h"
@@ -22,6 +24,12 @@ void Fail(DigestOutcome& outcome, const CallStatus& status) {
   outcome.made = false;
   outcome.reason = CallErrorText(status);
   outcome.reasonNamesInput = false;
+}
+
+// The outcome of a failure of the client's own, made without allocating.
+void FailFixed(DigestOutcome& outcome, const char* reason) noexcept {
+  outcome.made = false;
+  outcome.fixedReason = reason;
 }
 
 void FailNamed(DigestOutcome& outcome, std::string reason) {
@@ -84,7 +92,8 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool rea
     case InputKind::File: {
       const CallStatus status = client.Md5_File(input.argument->text, outcome.digest);
       if (status.Failed()) {
-        Fail(outcome, status);
+        // The call itself failed (its text could not be made): name the file.
+        FailNamed(outcome, CallErrorText(status));
       } else if (outcome.digest.empty()) {
         FailNamed(outcome, DescribeFileProblem(input.argument->text));
       } else {
@@ -107,6 +116,20 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool rea
     if (status.Failed()) {
       outcome.registersError = CallErrorText(status);
     }
+  }
+  return outcome;
+}
+
+DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bool readRegisters) noexcept {
+  DigestOutcome outcome;
+  try {
+    outcome = DigestOne(client, input, readRegisters);
+  } catch (const std::bad_alloc&) {
+    outcome = DigestOutcome();
+    FailFixed(outcome, kOutOfMemoryText);
+  } catch (const std::exception&) {
+    outcome = DigestOutcome();
+    FailFixed(outcome, kUnexpectedErrorText);
   }
   return outcome;
 }
@@ -135,7 +158,7 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool read
   const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs, parallel));
   if (threads <= 1) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      finish(i, DigestOne(client, inputs[i], readRegisters));
+      finish(i, DigestOneCaught(client, inputs[i], readRegisters));
     }
     return;
   }
@@ -143,25 +166,41 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool read
   Completions completions(inputs.size());
   std::atomic<std::size_t> next{0};
   {
-    const WorkerThreads workers(threads, [&](unsigned) {
+    // Everything that this body calls either cannot throw or is caught in
+    // it, so that every input gets its outcome and nothing leaves the thread.
+    const WorkerThreads workers(threads, [&](unsigned) noexcept {
       const ThreadApartment apartment;
       std::string error;
-      const std::unique_ptr<ModuleDigestClient> own = classObject.NewObject(error);
+      std::unique_ptr<ModuleDigestClient> own;
+      const char* noObject = nullptr;
+      try {
+        own = classObject.NewObject(error);
+      } catch (const std::bad_alloc&) {
+        noObject = kOutOfMemoryText;
+      } catch (const std::exception&) {
+        noObject = kUnexpectedErrorText;
+      }
       for (std::size_t i = next.fetch_add(1); i < inputs.size(); i = next.fetch_add(1)) {
         if (inputs[i].kind == InputKind::StandardInput) {
           continue;
         }
         if (own != nullptr) {
-          outcomes[i] = DigestOne(*own, inputs[i], readRegisters);
+          outcomes[i] = DigestOneCaught(*own, inputs[i], readRegisters);
+        } else if (noObject != nullptr) {
+          FailFixed(outcomes[i], noObject);
         } else {
-          outcomes[i].reason = error;
+          try {
+            outcomes[i].reason = error;
+          } catch (const std::bad_alloc&) {
+            FailFixed(outcomes[i], kOutOfMemoryText);
+          }
         }
         completions.MarkDone(i);
       }
     });
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       if (inputs[i].kind == InputKind::StandardInput) {
-        outcomes[i] = DigestOne(client, inputs[i], readRegisters);
+        outcomes[i] = DigestOneCaught(client, inputs[i], readRegisters);
       } else {
         completions.WaitFor(i);
       }

@@ -31,6 +31,10 @@ struct DigestOutcome {
   // ("error 6: Overflow").
   std::string reason;
   bool reasonNamesInput = false;
+  // Why there is no digest when making it failed in the client itself:
+  // "out of memory". A constant, set without allocating; `reason` is
+  // empty then, and the message names the input unless it is a TEXT.
+  const char* fixedReason = nullptr;
   // RegisterA to RegisterD after the digest, when asked for and read.
   std::array<std::string, 4> registers;
   std::string registersError;  // why they could not be read
@@ -47,8 +51,13 @@ std::string StandardDigest(const std::array<std::string, 4>& registers);
 // The text of a call's failure: "error 6: Overflow".
 std::string CallErrorText(const CallStatus& status);
 
+// DigestOne, with a failure of the client itself (memory running out)
+// turned into the outcome's fixedReason: nothing is thrown.
+DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bool readRegisters) noexcept;
+
 // Digests every input and calls finish(index, outcome) for each, in input
-// order, on the calling thread. With `jobs` above 1 the files are digested
+// order, on the calling thread. No exception leaves a worker thread: each
+// input that a worker could not digest gets its outcome with the reason. With `jobs` above 1 the files are digested
 // on up to `jobs` worker threads, each with an object of its own from the
 // class object (on Windows each in an apartment of its own); standard
 // input is always read by the calling thread with `client`, when its turn

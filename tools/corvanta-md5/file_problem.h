@@ -9,9 +9,11 @@
 
 namespace corvanta::cli {
 
-// "no such file", "not a regular file", "permission denied", "larger than
-// 268,435,455 bytes", "cannot be opened" or "read error", from one attempt
-// to open the file.
+// Why the component made no digest of a file: "no such file", "name too
+// long", "not a regular file", "permission denied", "cannot be opened",
+// "larger than 268,435,455 bytes", "read error", or, when the file opens
+// and reads to its end within the limit, that the component made none.
+// The file is opened and read again to find out.
 std::string DescribeFileProblem(TextView path);
 
 // The words for a failure to open or read a file: "no such file" ...

@@ -1,6 +1,7 @@
 // corvanta-md5: digest texts, files and standard input from the command
 // line with the component's digest object, reached through its module.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_choice.h"
@@ -39,7 +40,9 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   std::vector<corvanta::cli::Argument> arguments;
   for (int i = 1; i < argc; ++i) {
-    arguments.push_back({corvanta::Utf8ToUtf16(argv[i]), argv[i]});
+    corvanta::cli::Argument argument{{}, argv[i]};
+    argument.text = corvanta::FileNameToUtf16(argument.shown, &argument.wellFormed);
+    arguments.push_back(std::move(argument));
   }
   return corvanta::cli::RunThroughModule(arguments);
 }

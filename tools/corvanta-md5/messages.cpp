@@ -19,9 +19,21 @@ std::string Grouped(std::int64_t number) {
 
 }  // namespace
 
-void Message(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
+void Message(const char* text) {
+  // The lines printed so far come first, also when both streams go to one file.
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n", kProgram, text);
+}
+
+void Message(const std::string& text) { Message(text.c_str()); }
+
+void NamedMessage(const char* name, const char* reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, name, reason);
+}
 
 void UsageMessage(const std::string& text) {
+  std::fflush(stdout);
   std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, text.c_str(), kProgram);
 }
 

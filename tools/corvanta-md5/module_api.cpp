@@ -37,8 +37,8 @@ bool Find(void* module, const char* name, Function& function) {
 
 bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error) {
   std::string shown;
-  Utf16ToUtf8(path, shown);
 #if defined(_WIN32)
+  Utf16ToUtf8(path, shown);
   HMODULE module = LoadLibraryW(path.c_str());
   if (module == nullptr) {
     error = "cannot load the module " + shown + " (error " + std::to_string(GetLastError()) + ")";
@@ -51,6 +51,11 @@ bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error) {
   }
   return true;
 #else
+  // The path's bytes, as the file access takes them.
+  if (!Utf16ToFileName(path, shown)) {
+    error = "cannot load the module: its path names no file";
+    return false;
+  }
   void* module = dlopen(shown.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = dlerror();
@@ -107,7 +112,7 @@ Utf16Text DefaultModulePath() {
   std::string path = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
   const auto folder = path.find_last_of('/');
   path = folder == std::string::npos ? std::string("./") : path.substr(0, folder + 1);
-  return Utf8ToUtf16(path + kModuleFile);
+  return FileNameToUtf16(path + kModuleFile);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "component/identifiers.h"
@@ -79,7 +80,12 @@ std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& er
     return nullptr;
 #endif
   }
-  return std::unique_ptr<ModuleDigestClient>(new ModuleDigestClient(api_, object, binding_));
+  std::unique_ptr<ModuleDigestClient> client(new (std::nothrow) ModuleDigestClient(api_, object, binding_));
+  if (client == nullptr) {
+    object->Release();
+    throw std::bad_alloc();
+  }
+  return client;
 }
 
 ThreadApartment::ThreadApartment() {

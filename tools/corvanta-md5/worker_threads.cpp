@@ -1,5 +1,7 @@
 #include "worker_threads.h"
 
+#include <new>
+
 #if defined(_WIN32)
 #include <process.h>
 #include <windows.h>
@@ -13,6 +15,21 @@
 #endif
 
 namespace corvanta::cli {
+
+namespace {
+
+// Room for `count` threads, so that keeping each started one cannot fail.
+template <typename Threads>
+bool Reserve(Threads& threads, unsigned count) {
+  try {
+    threads.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 unsigned ProcessorCount() {
 #if defined(_WIN32)
@@ -66,8 +83,19 @@ struct WorkerThreads::Thread {
 };
 
 WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body) : body_(std::move(body)) {
+  // With no memory for the threads' records the calling thread does the work.
+  if (!Reserve(threads_, count)) {
+    body_(0);
+    return;
+  }
   for (unsigned i = 0; i < count; ++i) {
-    auto thread = std::make_unique<Thread>();
+    std::unique_ptr<Thread> thread(new (std::nothrow) Thread);
+    if (thread == nullptr) {
+      if (i == 0) {
+        body_(0);
+      }
+      break;
+    }
     thread->owner = this;
     thread->index = i;
     const std::uintptr_t handle = _beginthreadex(nullptr, 0, &Thread::Start, thread.get(), 0, nullptr);
@@ -116,11 +144,19 @@ struct WorkerThreads::Thread {
 };
 
 WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body) : body_(std::move(body)) {
+  // With no memory for the threads' records the calling thread does the work.
+  if (!Reserve(threads_, count)) {
+    body_(0);
+    return;
+  }
   for (unsigned i = 0; i < count; ++i) {
-    auto thread = std::make_unique<Thread>();
+    std::unique_ptr<Thread> thread(new (std::nothrow) Thread);
     try {
+      if (thread == nullptr) {
+        throw std::bad_alloc();
+      }
       thread->thread = std::thread(body_, i);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       // No more threads: the ones started do the work.
       if (i == 0) {
         body_(0);
