@@ -77,7 +77,8 @@ TEST(Utf8Text, AFileNameKeepsEveryByteBothWays) {
       {"an overlong form", "\xC0\xAF", Utf16Text(OLESTR("\xDCC0\xDCAF")), false},
       {"an encoded surrogate", "\xED\xA0\x80", Utf16Text(OLESTR("\xDCED\xDCA0\xDC80")), false},
       {"a NUL among them", std::string_view("\x80\0\xF0\x9F\x98\x80", 6),
-       Utf16Text({static_cast<OLECHAR>(0xDC80), OLECHAR{0}, static_cast<OLECHAR>(0xD83D), static_cast<OLECHAR>(0xDE00)}),
+       Utf16Text(
+           {static_cast<OLECHAR>(0xDC80), OLECHAR{0}, static_cast<OLECHAR>(0xD83D), static_cast<OLECHAR>(0xDE00)}),
        false},
   };
   for (const auto& c : cases) {

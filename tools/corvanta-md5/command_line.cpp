@@ -136,8 +136,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
   if (!options.files && !options.check) {
     for (const Operand& operand : options.operands) {
       if (!operand.argument.wellFormed) {
-        parsed.usageError = "the TEXT '" + BytesShown(operand.argument.text) +
-                            "' is not UTF-8: its bytes stand for no characters";
+        parsed.usageError =
+            "the TEXT '" + BytesShown(operand.argument.text) + "' is not UTF-8: its bytes stand for no characters";
         return parsed;
       }
     }
