@@ -75,5 +75,17 @@ printf ABC >abc
 check "a changed file is named" 1 $'empty: OK\nabc: FAILED\na100000: OK\ncafé €.txt: OK' \
   "corvanta-md5: WARNING: 1 computed digest did NOT match" -j 0 -c list
 
+printf abc >abc
+# Lines and messages sent to one file keep the order in which they were made.
+checks=$((checks + 1))
+"$wine_host" "$exe" "${options[@]}" -f abc missing abc >log 2>&1 </dev/null
+log=$(tr -d '\r' <log)
+if [ "$log" != $'D6963F7D90015098  abc\ncorvanta-md5: missing: no such file\nD6963F7D90015098  abc' ]; then
+  echo "FAIL lines and messages in one log: [$log]"
+  failed=$((failed + 1))
+else
+  echo "ok   lines and messages in one log"
+fi
+
 echo "$mode: $((checks - failed)) passed, $failed failed"
 [ "$failed" = 0 ]
