@@ -9,8 +9,9 @@
 #   then the peak memory of `corvanta-md5 -j N -f` on those files for
 #   several N, and on 64 files of 4 KiB;
 # - the start-up of `corvanta-md5 abc` against that of `md5sum` on a file
-#   of the same 3 bytes: in each round hyperfine runs both, in turn first,
-#   and the ratio is that of their median times.
+#   of the same 3 bytes: in each of 25 rounds (STARTUP_ROUNDS) hyperfine
+#   runs both 100 times (STARTUP_RUNS), in turn first, and the ratio is
+#   the median of the rounds' ratios of median times.
 #
 #   bash bench/compare.sh              # all three
 #   CASES=many bash bench/compare.sh   # only the 64 files (CASES=large: only the one,
@@ -145,7 +146,7 @@ many_files() {
 }
 
 start_up() {
-  local text=$BENCH_DATA_DIR/abc.txt runs=${STARTUP_RUNS:-300} i ratio ratios=() ours=() theirs=()
+  local text=$BENCH_DATA_DIR/abc.txt runs=${STARTUP_RUNS:-100} rounds=${STARTUP_ROUNDS:-25} i ratio ratios=() ours=() theirs=()
   mkdir -p "$BENCH_DATA_DIR"
   printf abc >"$text"
   if [ "$("$client" abc)" != D6963F7D90015098 ]; then
@@ -157,7 +158,12 @@ start_up() {
   for ((i = 0; i < rounds; i++)); do
     commands=("$client abc" "md5sum $text")
     if ((i % 2 == 1)); then commands=("${commands[1]}" "${commands[0]}"); fi
-    hyperfine --shell=none --warmup 30 --runs "$runs" --export-json "$json" "${commands[@]}" >/dev/null
+    # hyperfine's notes on outliers go to its own log; the median copes with them.
+    if ! hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$json" "${commands[@]}" \
+      >/dev/null 2>"$BENCH_DATA_DIR/hyperfine.log"; then
+      cat "$BENCH_DATA_DIR/hyperfine.log" >&2
+      exit 1
+    fi
     # Median seconds of each command, ours first.
     read -r a b < <(jq -r --arg ours "$client abc" \
       '[(.results[] | select(.command == $ours) | .median), (.results[] | select(.command != $ours) | .median)] | @tsv' "$json")

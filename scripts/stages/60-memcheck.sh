@@ -88,6 +88,14 @@ printf '%s\n' "$abc  $work/abc" "43C6E4D3DD2D1E80  $work/bytes" "not a digest li
 check "a list checked on threads" 1 "$work/abc: OK
 $work/bytes: OK
 $work/empty: FAILED" /dev/null -- -j 0 --warn -c "$work/list"
+# Names that are not UTF-8, one too long, a list read from a FIFO.
+printf abc >"$work/bad"$'\xff'
+check "names that are not UTF-8 and one too long" 1 "$abc  $work/bad"$'\xff' /dev/null -- \
+  -j 2 -f "$work/bad"$'\xff' "$work/bad"$'\xfe' "$work/$(head -c 300 /dev/zero | tr '\0' a)"
+mkfifo "$work/fifo"
+(printf '%s\n' "$abc  $work/abc" >"$work/fifo" &)
+check "a list on a FIFO" 0 "$work/abc: OK" /dev/null -- -c "$work/fifo"
+check "a text that is not UTF-8" 2 "" /dev/null -- abc $'caf\xe9'
 check "help" 0 "$("$client" --help)" /dev/null -- --help
 check "usage error" 2 "" /dev/null -- --no-such-option
 
