@@ -120,6 +120,10 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool rea
   return outcome;
 }
 
+namespace {
+
+// DigestOne, with a failure of the client itself (memory running out)
+// turned into the outcome's fixedReason: nothing is thrown.
 DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bool readRegisters) noexcept {
   DigestOutcome outcome;
   try {
@@ -133,6 +137,8 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bo
   }
   return outcome;
 }
+
+}  // namespace
 
 std::string StandardDigest(const std::array<std::string, 4>& registers) {
   static constexpr char kDigits[] = "0123456789abcdef";

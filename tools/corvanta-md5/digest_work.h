@@ -51,10 +51,6 @@ std::string StandardDigest(const std::array<std::string, 4>& registers);
 // The text of a call's failure: "error 6: Overflow".
 std::string CallErrorText(const CallStatus& status);
 
-// DigestOne, with a failure of the client itself (memory running out)
-// turned into the outcome's fixedReason: nothing is thrown.
-DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bool readRegisters) noexcept;
-
 // Digests every input and calls finish(index, outcome) for each, in input
 // order, on the calling thread. No exception leaves a worker thread: each
 // input that a worker could not digest gets its outcome with the reason. With `jobs` above 1 the files are digested
