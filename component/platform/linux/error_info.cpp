@@ -1,5 +1,7 @@
 #include "error_info.h"
 
+#include <pthread.h>
+
 #include "../com_object.h"
 
 namespace {
@@ -80,20 +82,27 @@ class ErrorObject final : public ErrorObjectBase {
   DWORD helpContext_ = 0;
 };
 
-// The thread's error object, released when the thread ends.
-struct ThreadError {
-  IErrorInfo* current = nullptr;
-  ThreadError() = default;
-  ThreadError(const ThreadError&) = delete;
-  ThreadError& operator=(const ThreadError&) = delete;
-  ~ThreadError() {
-    if (current != nullptr) {
-      current->Release();
-    }
-  }
+// Each thread's error object is the value of one key, released by the key's
+// destructor when the thread ends. A key and not a thread_local object:
+// setting a key's value asks for no memory, where a thread_local object of
+// a loaded module asks the system for memory on each thread's first use
+// (the module's thread storage, the registration of its destructor), and
+// the process aborts when memory has run out just then.
+struct ErrorKey {
+  pthread_key_t key{};
+  bool made = false;
 };
 
-thread_local ThreadError threadError;
+extern "C" void ReleaseThreadError(void* error) { static_cast<IErrorInfo*>(error)->Release(); }
+
+const ErrorKey& ThreadErrorKey() {
+  static const ErrorKey errorKey = [] {
+    ErrorKey made;
+    made.made = pthread_key_create(&made.key, &ReleaseThreadError) == 0;
+    return made;
+  }();
+  return errorKey;
+}
 
 }  // namespace
 
@@ -108,11 +117,20 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
 }
 
 HRESULT SetErrorInfo(ULONG /*dwReserved*/, IErrorInfo* perrinfo) {
+  const ErrorKey& errorKey = ThreadErrorKey();
+  if (!errorKey.made) {
+    return perrinfo == nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  auto* previous = static_cast<IErrorInfo*>(pthread_getspecific(errorKey.key));
   if (perrinfo != nullptr) {
     perrinfo->AddRef();
   }
-  IErrorInfo* previous = threadError.current;
-  threadError.current = perrinfo;
+  if (pthread_setspecific(errorKey.key, perrinfo) != 0) {
+    if (perrinfo != nullptr) {
+      perrinfo->Release();
+    }
+    return E_OUTOFMEMORY;
+  }
   if (previous != nullptr) {
     previous->Release();
   }
@@ -123,7 +141,12 @@ HRESULT GetErrorInfo(ULONG /*dwReserved*/, IErrorInfo** pperrinfo) {
   if (pperrinfo == nullptr) {
     return E_INVALIDARG;
   }
-  *pperrinfo = threadError.current;
-  threadError.current = nullptr;
-  return *pperrinfo == nullptr ? S_FALSE : S_OK;
+  const ErrorKey& errorKey = ThreadErrorKey();
+  *pperrinfo = errorKey.made ? static_cast<IErrorInfo*>(pthread_getspecific(errorKey.key)) : nullptr;
+  if (*pperrinfo == nullptr) {
+    return S_FALSE;
+  }
+  // Clearing a value that was set asks for no memory.
+  pthread_setspecific(errorKey.key, nullptr);
+  return S_OK;
 }
