@@ -40,18 +40,43 @@ LIBID=$(guid_of LIBID_CorvantaMD5) &&
 MODULE_FILE=CorvantaMD5.dll
 CLASS_NAME=${PROGID#*.}
 
-# The product: its version, and the codes that identify each installer to
-# the system. They stay the same from build to build; a new release with
-# a new version would get new product codes and keep the upgrade codes.
+# name_guid TEXT: the GUID named by TEXT, the same for the same text on
+# every machine: the first 128 bits of its SHA-1 in the layout of a
+# name-based GUID (version 5, variant 1), as registry text.
+name_guid() {
+  local h
+  h=$(printf '%s' "$1" | sha1sum | cut -c1-32 | tr a-f A-F)
+  printf '{%s-%s-5%s-%X%s-%s}' "${h:0:8}" "${h:8:4}" "${h:13:3}" $((0x${h:16:1} & 0x3 | 0x8)) "${h:17:3}" "${h:20:12}"
+}
+
+# The product. Its version is the one line of VERSION at the repository's
+# root, the one place that sets it: the installers' ProductVersion and file
+# names and the manifests' assembly version follow from it. (The module's
+# version record is another thing: it stays 1.0.0.0 from release to
+# release.) Windows Installer compares the first three fields, at most
+# 255.255.65535.
 PRODUCT_NAME="Corvanta MD5"
 PRODUCT_MANUFACTURER=Corvanta
-PRODUCT_VERSION=1.0.0
-ASSEMBLY_VERSION=1.0.0.0
-PRODUCT_CODE_x86='{20299ADC-68EB-445F-9AFA-0951DC00F1F7}'
+PRODUCT_VERSION=$(tr -d ' \r\n' <"$packaging_root/VERSION")
+[[ $PRODUCT_VERSION =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -le 255 ] &&
+  [ "${BASH_REMATCH[2]}" -le 255 ] && [ "${BASH_REMATCH[3]}" -le 65535 ] ||
+  { echo "identifiers.sh: VERSION holds '$PRODUCT_VERSION', not MAJOR.MINOR.BUILD (255.255.65535 at most)" >&2; return 1; }
+ASSEMBLY_VERSION=$PRODUCT_VERSION.0
+# The links that Programs and Features shows for the product.
+PRODUCT_HELP_LINK=https://corvanta.example/md5/help
+PRODUCT_ABOUT_LINK=https://corvanta.example/md5
+# Each installer's upgrade code stays from release to release, so that a
+# newer package finds and replaces the older one; its product code is
+# derived from the upgrade code, the version and the architecture, so that
+# a new VERSION is a new product and the same VERSION the same one.
 UPGRADE_CODE_x86='{325AAFA1-7F93-4F44-957A-6098D896E0B3}'
-PRODUCT_CODE_x64='{2994E19A-1070-437B-B2A8-7906AFE9AE83}'
 UPGRADE_CODE_x64='{D27996A4-873E-4156-A970-3E8B44319B56}'
-# The installers' components: the 32-bit module (in both installers, the
-# same file in the same folder) and the 64-bit module.
+PRODUCT_CODE_x86=$(name_guid "$UPGRADE_CODE_x86 $PRODUCT_VERSION x86")
+PRODUCT_CODE_x64=$(name_guid "$UPGRADE_CODE_x64 $PRODUCT_VERSION x64")
+# The installers' components, one GUID for each set of contents: the
+# 32-bit module with its registration in the x86 installer; the same
+# module in the x64 installer, where the type library's HELPDIR is left to
+# the 64-bit module; and the 64-bit module.
 COMPONENT_GUID_x86='{45EFE76A-A138-407F-9943-CAF81B560EBC}'
+COMPONENT_GUID_x64_32='{1281A0B5-4C61-4EB1-8186-E8D525DE1FD8}'
 COMPONENT_GUID_x64='{44EA1FEF-9338-44F6-B61C-4E6A5C658141}'

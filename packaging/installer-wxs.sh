@@ -18,6 +18,14 @@
 # modules its HELPDIR can name one folder only: the x64 installer lets it
 # name the 64-bit module's, as registering the 32-bit module and then the
 # 64-bit one with regsvr32 does.
+#
+# A newer release replaces an older one of the same installer (the same
+# upgrade code) in one step: the older product is removed first, since the
+# module's file version stays the same from release to release. An older
+# release refuses to install over a newer one. The x86 and the x64
+# installer refuse each other's product: the x64 one holds the 32-bit
+# module as well, and the two would share its file and the registration
+# keys that both views see.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/identifiers.sh"
@@ -33,6 +41,9 @@ esac
 
 product_code_var=PRODUCT_CODE_$arch
 upgrade_code_var=UPGRADE_CODE_$arch
+other=x64 other_name="$PRODUCT_NAME (x64)"
+[ "$arch" = x64 ] && other=x86 other_name="$PRODUCT_NAME (x86)"
+other_upgrade_code_var=UPGRADE_CODE_$other
 
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 
@@ -61,6 +72,14 @@ cat <<EOF
            Manufacturer="$PRODUCT_MANUFACTURER" Language="1033">
     <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"
              Description="$PRODUCT_NAME $PRODUCT_VERSION ($arch)" Manufacturer="$PRODUCT_MANUFACTURER"/>
+    <MajorUpgrade DowngradeErrorMessage="A newer release of $PRODUCT_NAME is installed. Remove it first to install release $PRODUCT_VERSION."/>
+    <Upgrade Id="${!other_upgrade_code_var}">
+      <UpgradeVersion OnlyDetect="yes" Minimum="0.0.0" IncludeMinimum="yes" Property="OTHER_ARCHITECTURE_FOUND"/>
+    </Upgrade>
+    <Condition Message="$other_name is installed. The x64 package holds the 32-bit module as well, so install one of the two packages only: remove $other_name first.">Installed OR NOT OTHER_ARCHITECTURE_FOUND</Condition>
+    <Property Id="ARPNOMODIFY" Value="1"/>
+    <Property Id="ARPHELPLINK" Value="$PRODUCT_HELP_LINK"/>
+    <Property Id="ARPURLINFOABOUT" Value="$PRODUCT_ABOUT_LINK"/>
     <Media Id="1" Cabinet="CorvantaMD5.cab" EmbedCab="yes"/>
     <Directory Id="TARGETDIR" Name="SourceDir">
       <Directory Id="ProgramFilesFolder">
@@ -68,7 +87,9 @@ cat <<EOF
 EOF
 shared_helpdir=
 [ "$arch" = x64 ] && shared_helpdir="TypeLib\\$LIBID\\$VERSION_TEXT\\HELPDIR"
-component Module32 "$COMPONENT_GUID_x86" no ProgramFilesFolder win32 "$2" "$shared_helpdir"
+module32_guid=$COMPONENT_GUID_x86
+[ "$arch" = x64 ] && module32_guid=$COMPONENT_GUID_x64_32
+component Module32 "$module32_guid" no ProgramFilesFolder win32 "$2" "$shared_helpdir"
 echo "        </Directory>"
 echo "      </Directory>"
 if [ "$arch" = x64 ]; then

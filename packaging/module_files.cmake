@@ -23,14 +23,18 @@ add_custom_command(
   COMMENT "Writing the assembly manifest CorvantaMD5.manifest (${CORVANTA_PROCESSOR_ARCHITECTURE})"
   VERBATIM)
 
+# widl writes the IDL's path as given into both files, so it is given
+# relative to the source tree: the files do not depend on where it is.
+file(RELATIVE_PATH corvanta_idl_relative ${PROJECT_SOURCE_DIR} ${corvanta_idl})
 set(corvanta_client_header ${CMAKE_BINARY_DIR}/include/CorvantaMD5.h)
 set(corvanta_client_guids ${CMAKE_BINARY_DIR}/include/CorvantaMD5_i.c)
 add_custom_command(
   OUTPUT ${corvanta_client_header} ${corvanta_client_guids}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/include
-  COMMAND ${CORVANTA_WIDL} -h -o ${corvanta_client_header} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl}
-  COMMAND ${CORVANTA_WIDL} -u -o ${corvanta_client_guids} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl}
+  COMMAND ${CORVANTA_WIDL} -h -o ${corvanta_client_header} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl_relative}
+  COMMAND ${CORVANTA_WIDL} -u -o ${corvanta_client_guids} -I${CORVANTA_WIDL_INCLUDE} ${corvanta_idl_relative}
   DEPENDS ${corvanta_idl}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   COMMENT "Writing the client header CorvantaMD5.h and CorvantaMD5_i.c"
   VERBATIM)
 

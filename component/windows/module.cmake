@@ -8,32 +8,41 @@
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(corvanta_widl_system --win64)
   set(corvanta_def ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5-x64.def)
-  set(corvanta_wine_libraries /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
 else()
   set(corvanta_widl_system --win32)
   set(corvanta_def ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5-x86.def)
-  set(corvanta_wine_libraries /usr/lib/i386-linux-gnu/wine/i386-windows)
 endif()
 
 # widl comes with Debian's mingw-w64-tools; the IDL files it imports come
 # with libwine-dev, and stdole2.tlb, which the library imports, with Wine
-# (the copy of the same architecture).
+# (the copy of the toolchain's architecture, among Wine's Windows
+# libraries). Each is found here and nowhere else; the cache variables
+# name other copies.
 find_program(CORVANTA_WIDL NAMES ${CORVANTA_MINGW_PREFIX}-widl widl REQUIRED)
-set(CORVANTA_WIDL_INCLUDE /usr/include/wine/wine/windows CACHE PATH "Directory of the platform IDL files for widl")
-set(CORVANTA_WIDL_LIBRARIES ${corvanta_wine_libraries} CACHE PATH "Directory of stdole2.tlb for widl's importlib")
+find_path(CORVANTA_WIDL_INCLUDE NAMES oaidl.idl PATHS /usr/include/wine/wine/windows NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED DOC "Directory of the platform IDL files for widl")
+find_file(CORVANTA_STDOLE2_TLB NAMES stdole2.tlb
+          PATHS /usr/lib/${CORVANTA_WINE_ARCHITECTURE}-linux-gnu/wine/${CORVANTA_WINE_ARCHITECTURE}-windows
+                /usr/lib/wine/${CORVANTA_WINE_ARCHITECTURE}-windows
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED DOC "stdole2.tlb for widl's importlib")
+get_filename_component(corvanta_widl_libraries ${CORVANTA_STDOLE2_TLB} DIRECTORY)
 
-# widl names the unnamed result parameters; unname-results.sh takes those
-# names off again.
+# widl names the unnamed result parameters, which unname-results.sh takes
+# off again, and writes the time it ran, which fix-library-time.sh sets to
+# the epoch.
 set(corvanta_idl ${CMAKE_CURRENT_SOURCE_DIR}/CorvantaMD5.idl)
 set(corvanta_widl_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.widl.tlb)
+set(corvanta_unnamed_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.unnamed.tlb)
 set(corvanta_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.tlb)
 set(corvanta_unname ${CMAKE_CURRENT_SOURCE_DIR}/windows/unname-results.sh)
+set(corvanta_fix_time ${CMAKE_CURRENT_SOURCE_DIR}/windows/fix-library-time.sh)
 add_custom_command(
   OUTPUT ${corvanta_tlb}
-  COMMAND ${CORVANTA_WIDL} ${corvanta_widl_system} -t -o ${corvanta_widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${CORVANTA_WIDL_LIBRARIES}
+  COMMAND ${CORVANTA_WIDL} ${corvanta_widl_system} -t -o ${corvanta_widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${corvanta_widl_libraries}
           ${corvanta_idl}
-  COMMAND bash ${corvanta_unname} ${corvanta_widl_tlb} ${corvanta_tlb}
-  DEPENDS ${corvanta_idl} ${corvanta_unname}
+  COMMAND bash ${corvanta_unname} ${corvanta_widl_tlb} ${corvanta_unnamed_tlb}
+  COMMAND bash ${corvanta_fix_time} ${corvanta_unnamed_tlb} ${corvanta_tlb}
+  DEPENDS ${corvanta_idl} ${corvanta_unname} ${corvanta_fix_time}
   COMMENT "Compiling the type library CorvantaMD5.tlb"
   VERBATIM)
 
@@ -52,8 +61,12 @@ target_link_libraries(CorvantaMD5 PRIVATE corvanta_operations)
 # The module carries relocations, so it loads at any address. Without the
 # linker's stdcall fixup an export name that matches no symbol fails the
 # build instead of being bound to a decorated symbol of the same stem.
+# The module is linked stripped, as it ships: the suites, the installers
+# and the guide's examples all use this file. Its PE header and export
+# table carry no time stamp (0), so that the same sources link to the
+# same bytes.
 target_link_options(CorvantaMD5 PRIVATE "LINKER:--dynamicbase" "LINKER:--no-undefined"
-                    "LINKER:--disable-stdcall-fixup")
+                    "LINKER:--disable-stdcall-fixup" "LINKER:--no-insert-timestamp" "LINKER:--strip-all")
 set_target_properties(CorvantaMD5 PROPERTIES
   OUTPUT_NAME CorvantaMD5
   PREFIX ""

@@ -71,7 +71,7 @@ fresh_prefix() {
 # the 32-bit system programs (SysWOW64 in a win64 prefix); 64-bit programs
 # go through the 64-bit loader.
 win32_program() { wine "$@"; }
-win64_program() { /usr/lib/wine/wine64 "$@"; }
+win64_program() { "$wine64_loader" "$@"; }
 
 # no_crlf: standard input without carriage returns.
 no_crlf() { tr -d '\r'; }

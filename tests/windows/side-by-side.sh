@@ -22,7 +22,7 @@ build32=$(cd "$2" && pwd)
 build64=$(cd "$3" && pwd)
 bash "$here/wine-prefix.sh" create "$prefix" win64 || exit 1
 wine_env "$prefix"
-wine64=/usr/lib/wine/wine64
+wine64=$wine64_loader
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -13,6 +13,10 @@
 # 1252, on every machine whatever locales it has installed; its UTF-8 form
 # keeps non-ASCII file names on command lines intact.
 #
+# Wine's 64-bit loader, the one place that names it; CORVANTA_WINE64 names
+# another.
+wine64_loader=${CORVANTA_WINE64:-/usr/lib/wine/wine64}
+
 # wine_env PREFIX [win32|win64]: exports it for PREFIX. Without the
 # architecture it is that of the existing prefix. Sets `wine_host` to the
 # loader of the host that the suite's programs run in: the prefix's own
@@ -32,7 +36,7 @@ wine_env() {
   unset DISPLAY WAYLAND_DISPLAY
   wine_host=wine
   if [ "$arch" = win64 ] && [ "${CORVANTA_WINE_HOST:-64}" != 32 ]; then
-    wine_host=/usr/lib/wine/wine64
+    wine_host=$wine64_loader
   fi
   return 0
 }
