@@ -17,10 +17,19 @@
 # themselves, all with SHA-256 and the same time; CORVANTA_SIGNING_PASSWORD_FILE
 # names a file that holds the key's password. Without them nothing is signed.
 #
+# With CORVANTA_RELEASE_SIGNATURES naming the folder of a published release
+# instead, the rebuild takes that release's signatures in the same order:
+# each signature is taken off the release's file and put on the rebuilt
+# one, which osslsigncode accepts only when the signature verifies for the
+# rebuilt bytes (against CORVANTA_SIGNATURES_CAFILE, by default the
+# system's certificate authorities). The rebuild is then the release, byte
+# for byte, when the release was built from the same commit.
+#
 # Installs the Debian packages that are missing when run as root.
 set -euo pipefail
 # The signing files as named from where the script was started.
-for variable in CORVANTA_SIGNING_CERT CORVANTA_SIGNING_KEY CORVANTA_SIGNING_PASSWORD_FILE; do
+for variable in CORVANTA_SIGNING_CERT CORVANTA_SIGNING_KEY CORVANTA_SIGNING_PASSWORD_FILE CORVANTA_RELEASE_SIGNATURES \
+  CORVANTA_SIGNATURES_CAFILE; do
   [ -z "${!variable:-}" ] || export "$variable=$(realpath -m "${!variable}")"
 done
 cd "$(dirname "$0")/.."
@@ -42,20 +51,38 @@ if [ -n "${CORVANTA_SIGNING_CERT:-}${CORVANTA_SIGNING_KEY:-}" ]; then
     { echo "package.sh: CORVANTA_SIGNING_CERT and CORVANTA_SIGNING_KEY must both name files" >&2; exit 2; }
   signing=yes
 fi
+if [ -n "${CORVANTA_RELEASE_SIGNATURES:-}" ]; then
+  [ -z "$signing" ] || { echo "package.sh: sign or take a release's signatures, not both" >&2; exit 2; }
+  [ -d "$CORVANTA_RELEASE_SIGNATURES" ] ||
+    { echo "package.sh: CORVANTA_RELEASE_SIGNATURES names no folder: $CORVANTA_RELEASE_SIGNATURES" >&2; exit 2; }
+  signing=attach
+fi
 
 dist=$PWD/build/dist
 rm -rf "$dist"
 mkdir -p "$dist/include"
 
 # sign FILE: signs FILE in place (SHA-256, the build's time as the signing
-# time, the product's name and help link in the signature).
+# time, the product's name and help link in the signature), or puts on it
+# the signature of the release's file of the same name.
 sign() {
-  local options=(-h sha256 -certs "$CORVANTA_SIGNING_CERT" -key "$CORVANTA_SIGNING_KEY" -time "$SOURCE_DATE_EPOCH"
-    -n "$PRODUCT_NAME" -i "$PRODUCT_HELP_LINK")
-  [ -z "${CORVANTA_SIGNING_PASSWORD_FILE:-}" ] || options+=(-readpass "$CORVANTA_SIGNING_PASSWORD_FILE")
-  osslsigncode sign "${options[@]}" -in "$1" -out "$1.signed" >/dev/null
-  mv "$1.signed" "$1"
-  echo "signed $(basename "$1")"
+  local file=$1 name=${1#"$dist"/}
+  if [ "$signing" = attach ]; then
+    osslsigncode extract-signature -in "$CORVANTA_RELEASE_SIGNATURES/$name" -out "$file.signature" >/dev/null ||
+      { echo "package.sh: no signature on the release's $name" >&2; return 1; }
+    osslsigncode attach-signature -sigin "$file.signature" -CAfile "${CORVANTA_SIGNATURES_CAFILE:-/etc/ssl/certs/ca-certificates.crt}" \
+      -in "$file" -out "$file.signed" >"$file.attach.log" 2>&1 ||
+      { tail -n 20 "$file.attach.log" >&2; echo "package.sh: the release's signature of $name does not verify for the rebuilt file" >&2; return 1; }
+    rm -f "$file.signature" "$file.attach.log"
+    echo "put the release's signature on $name"
+  else
+    local options=(-h sha256 -certs "$CORVANTA_SIGNING_CERT" -key "$CORVANTA_SIGNING_KEY" -time "$SOURCE_DATE_EPOCH"
+      -n "$PRODUCT_NAME" -i "$PRODUCT_HELP_LINK")
+    [ -z "${CORVANTA_SIGNING_PASSWORD_FILE:-}" ] || options+=(-readpass "$CORVANTA_SIGNING_PASSWORD_FILE")
+    osslsigncode sign "${options[@]}" -in "$file" -out "$file.signed" >/dev/null
+    echo "signed $name"
+  fi
+  mv "$file.signed" "$file"
 }
 
 # build_module PRESET DIST_FOLDER: the module of one preset and the files

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The examples of the callers' guide print what the guide says they print:
 #   guide-test.sh GUIDE.md DIST [x64]
-# Every fenced block of the guide tagged vbscript or jscript must be
-# followed by a block tagged output; so may a block tagged cpp. Each such
-# example is taken out of the guide and run in a clean 32-bit prefix where
-# the x86 installer from DIST has installed the component (with "x64": in
+# The release's file names, codes and versions in the guide must be those
+# that VERSION makes. Every fenced block of the guide tagged vbscript or
+# jscript must be followed by a block tagged output; so may a block tagged
+# cpp. Each such example is taken out of the guide and run in a clean
+# 32-bit prefix where the x86 installer from DIST has installed the
+# component (with "x64": in
 # a 64-bit prefix with the x64 installer, by 64-bit programs): the scripts
 # through cscript, the C++ program cross-built with MinGW-w64 against the
 # header and GUID definitions in DIST/include. Its output must be the
@@ -39,6 +41,19 @@ awk -v dir="$examples" '
   open { print > name }
   END { if (open) { print "unterminated block at the end of the guide" > "/dev/stderr"; exit 1 } }
 ' "$guide" || { fail "the guide's blocks cannot be read"; exit 1; }
+
+# The guide names the release as VERSION makes it: every installer's file
+# name, the product codes, the ProductVersion and the assembly version.
+while read -r name; do
+  check "the guide's $name is release $PRODUCT_VERSION's" [ "$name" = "CorvantaMD5-$PRODUCT_VERSION-${name##*-}" ]
+done < <(grep -oE 'CorvantaMD5-[0-9]+\.[0-9]+\.[0-9]+-x(86|64)\.msi' "$guide" | sort -u)
+check "the guide gives release $PRODUCT_VERSION's product codes" \
+  grep -qF "| ProductCode of $PRODUCT_VERSION | \`$PRODUCT_CODE_x86\` | \`$PRODUCT_CODE_x64\` |" "$guide"
+check "the guide gives the ProductVersion $PRODUCT_VERSION" grep -qxF "| ProductVersion | $PRODUCT_VERSION | $PRODUCT_VERSION |" "$guide"
+check "the guide's manifest names the assembly version $ASSEMBLY_VERSION" \
+  grep -qF "name=\"$LIBRARY_NAME\" version=\"$ASSEMBLY_VERSION\"" "$guide"
+check "the guide's manifest names no other version of the assembly" \
+  bash -c '! grep -oE "name=\"$1\" version=\"[^\"]*\"" "$3" | grep -vqF "version=\"$2\""' _ "$LIBRARY_NAME" "$ASSEMBLY_VERSION" "$guide"
 
 fresh_prefix "guide-$arch" "$wine_arch"
 win32_program msiexec /i "$(windows_path "$msi")" /qn

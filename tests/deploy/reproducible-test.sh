@@ -8,8 +8,10 @@
 # certificate that test-certificate.sh makes in CERTIFICATE_FOLDER; each
 # time build/dist of the two must be identical, file for file and byte for
 # byte (the second build runs later, so any time written but the commit's
-# shows). The tree's build/dist is then the signed release, and CLONE holds
-# a tree that builds it too, for the upgrade tests.
+# shows). Then CLONE rebuilds as a user checks a release: unsigned, with
+# the signatures of the tree's signed files put on it, which must give the
+# same files again. The tree's build/dist is then the signed release, and
+# CLONE holds a tree that builds it too, for the upgrade tests.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -31,10 +33,14 @@ same() {
   fi
 }
 
-# package FOLDER [signed]: scripts/package.sh of the tree in FOLDER.
+# package FOLDER [signed|attached]: scripts/package.sh of the tree in
+# FOLDER, unsigned, signed, or with the signatures of the first signed build.
 package() {
   if [ "${2:-}" = signed ]; then
     CORVANTA_SIGNING_CERT=$certificates/certificate.pem CORVANTA_SIGNING_KEY=$certificates/key.pem \
+      bash "$1/scripts/package.sh" >"$work/package.log" 2>&1
+  elif [ "${2:-}" = attached ]; then
+    CORVANTA_RELEASE_SIGNATURES=$work/signed-first CORVANTA_SIGNATURES_CAFILE=$certificates/certificate.pem \
       bash "$1/scripts/package.sh" >"$work/package.log" 2>&1
   else
     env -u CORVANTA_SIGNING_CERT -u CORVANTA_SIGNING_KEY bash "$1/scripts/package.sh" >"$work/package.log" 2>&1
@@ -56,6 +62,9 @@ package "$root" && cp -a "$root/build/dist" "$work/unsigned-first"
 package "$clone" && same "unsigned" "$work/unsigned-first" "$clone/build/dist"
 package "$root" signed && cp -a "$root/build/dist" "$work/signed-first"
 package "$clone" signed && same "signed" "$work/signed-first" "$clone/build/dist"
+# A user's check of a release: the rebuild with the release's signatures
+# put on it is the release.
+package "$clone" attached && same "rebuilt with the release's signatures" "$work/signed-first" "$clone/build/dist"
 [ -d "$work/signed-first" ] && ! cmp -s "$work/unsigned-first/x86/CorvantaMD5.dll" "$work/signed-first/x86/CorvantaMD5.dll" &&
   pass "signing changes the files" || fail "signing changes the files"
 
