@@ -1,6 +1,7 @@
 #include "component/registration.h"
 
 #include <string>
+#include <string_view>
 
 #include "component/identifiers.h"
 #include "component/module_path.h"
@@ -16,23 +17,6 @@ HRESULT FromRegistry(LSTATUS status) {
   return status == ERROR_SUCCESS ? S_OK : static_cast<HRESULT>(0x80070000u | (static_cast<DWORD>(status) & 0xFFFFu));
 }
 
-// The first failure of a sequence of steps: once one fails, the ones after
-// it do not run.
-class Steps {
- public:
-  template <typename Step>
-  Steps& Then(Step&& step) {
-    if (SUCCEEDED(status_)) {
-      status_ = step();
-    }
-    return *this;
-  }
-  HRESULT Status() const { return status_; }
-
- private:
-  HRESULT status_ = S_OK;
-};
-
 // The first failure of steps that all run, whatever fails before them.
 HRESULT FirstFailure(HRESULT a, HRESULT b) { return FAILED(a) ? a : b; }
 
@@ -42,8 +26,8 @@ Text GuidText(REFGUID guid) {
   return text;
 }
 
-Text ClassKey() { return OLESTR("CLSID\\") + GuidText(CLSID_MD5); }
-Text TypeLibraryKey() { return OLESTR("TypeLib\\") + GuidText(LIBID_CorvantaMD5); }
+Text ClassKey(const RegisteredClass& registeredClass) { return OLESTR("CLSID\\") + GuidText(*registeredClass.clsid); }
+Text TypeLibraryKey(const RegisteredLibrary& library) { return OLESTR("TypeLib\\") + GuidText(*library.libid); }
 
 // Creates HKEY_CLASSES_ROOT\<path> and sets its value `name` (null for the
 // default value) to a text.
@@ -66,20 +50,64 @@ HRESULT RemoveTree(const Text& path) {
   return status == ERROR_FILE_NOT_FOUND ? S_OK : FromRegistry(status);
 }
 
-#if defined(_WIN32)
-
-// The system kind of the type library that this module embeds and
-// registers, and the registry view of the modules of the other
+// The system kind of the type libraries that this module embeds and
+// registers, and on Windows the registry view of the modules of the other
 // architecture on the same system.
 #if defined(_WIN64)
 constexpr SYSKIND kSystemKind = SYS_WIN64;
 constexpr OLECHAR kSystemKindKey[] = OLESTR("win64");
 constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
-#else
+#elif defined(_WIN32)
 constexpr SYSKIND kSystemKind = SYS_WIN32;
 constexpr OLECHAR kSystemKindKey[] = OLESTR("win32");
 constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#else
+constexpr OLECHAR kSystemKindKey[] = OLESTR("win32");
 #endif
+
+// An entry's text with $MODULE, $FOLDER and $SYSKIND filled in for the
+// module registered at `modulePath`.
+Text Expand(const OLECHAR* text, const Text& modulePath) {
+  using View = std::basic_string_view<OLECHAR>;
+  struct Placeholder {
+    View name;
+    Text value;
+  };
+  const Placeholder placeholders[] = {
+      {OLESTR("$MODULE"), modulePath}, {OLESTR("$FOLDER"), FolderOf(modulePath)}, {OLESTR("$SYSKIND"), kSystemKindKey}};
+  Text expanded;
+  View rest = text;
+  while (!rest.empty()) {
+    bool replaced = false;
+    for (const Placeholder& placeholder : placeholders) {
+      if (rest.substr(0, placeholder.name.size()) == placeholder.name) {
+        expanded += placeholder.value;
+        rest.remove_prefix(placeholder.name.size());
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {
+      expanded += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return expanded;
+}
+
+// Writes the entries in order; the first failure stops it.
+template <std::size_t Count>
+HRESULT WriteEntries(const RegistryEntry (&entries)[Count], const Text& modulePath) {
+  for (const RegistryEntry& entry : entries) {
+    const HRESULT hr = WriteText(Expand(entry.key, modulePath), entry.name, Expand(entry.value, modulePath));
+    if (FAILED(hr)) {
+      return hr;
+    }
+  }
+  return S_OK;
+}
+
+#if defined(_WIN32)
 
 // A 64-bit system has a view for each architecture; a 32-bit process sees
 // the 64-bit one only when it runs on such a system.
@@ -117,14 +145,29 @@ HRESULT RemoveTreeInView(const Text& parent, const Text& name, REGSAM view) {
   return status == ERROR_FILE_NOT_FOUND ? S_OK : FromRegistry(status);
 }
 
-HRESULT RemoveLibraryAndInterface(REGSAM view) {
-  return FirstFailure(RemoveTreeInView(OLESTR("TypeLib"), GuidText(LIBID_CorvantaMD5), view),
-                      RemoveTreeInView(OLESTR("Interface"), GuidText(IID__MD5), view));
+// Removes every library's key and every interface's key as the view sees them.
+HRESULT RemoveLibrariesAndInterfaces(REGSAM view) {
+  HRESULT status = S_OK;
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    status = FirstFailure(status, RemoveTreeInView(OLESTR("TypeLib"), GuidText(*library.libid), view));
+  }
+  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
+    status = FirstFailure(status, RemoveTreeInView(OLESTR("Interface"), GuidText(*registeredClass.interfaceId), view));
+  }
+  return status;
 }
 
-// Whether the module of the other architecture has its class registered.
+// Whether the module of the other architecture has a class registered.
 bool OtherViewRegistersClass() {
-  return HasOtherView() && KeyExists(ClassKey() + OLESTR("\\InprocServer32"), kOtherView);
+  if (!HasOtherView()) {
+    return false;
+  }
+  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
+    if (KeyExists(ClassKey(registeredClass) + OLESTR("\\InprocServer32"), kOtherView)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The path under which the module is registered. The platform's readers
@@ -150,19 +193,38 @@ Text RegisteredPath(const Text& modulePath) {
   return shortPath;
 }
 
-// The platform reads the embedded type library and writes its TypeLib and
-// Interface entries itself, under the module's path as given.
-HRESULT RegisterTypeLibrary(const Text& modulePath) {
-  ITypeLib* library = nullptr;
-  const HRESULT loaded = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, &library);
-  if (FAILED(loaded)) {
-    return loaded;
+// The path of an embedded type library: the module's for resource 1,
+// followed by \RESOURCE for any other.
+Text LibraryPath(const RegisteredLibrary& library, const Text& modulePath) {
+  if (library.resource == 1) {
+    return modulePath;
   }
-  Text path = modulePath;
-  Text folder = FolderOf(modulePath);
-  const HRESULT hr = RegisterTypeLib(library, path.data(), folder.data());
-  library->Release();
-  return hr;
+  Text digits;
+  for (int rest = library.resource; rest > 0; rest /= 10) {
+    digits.insert(digits.begin(), static_cast<OLECHAR>(OLESTR('0') + rest % 10));
+  }
+  return modulePath + OLESTR("\\") + digits;
+}
+
+// The platform reads each embedded type library and writes its TypeLib and
+// Interface entries itself (those of kLibraryEntries), under the module's
+// path as given.
+HRESULT RegisterTypeLibrary(const Text& modulePath) {
+  for (const RegisteredLibrary& registered : kRegisteredLibraries) {
+    Text path = LibraryPath(registered, modulePath);
+    ITypeLib* library = nullptr;
+    const HRESULT loaded = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
+    if (FAILED(loaded)) {
+      return loaded;
+    }
+    Text folder = FolderOf(modulePath);
+    const HRESULT hr = RegisterTypeLib(library, path.data(), folder.data());
+    library->Release();
+    if (FAILED(hr)) {
+      return hr;
+    }
+  }
+  return S_OK;
 }
 
 // The library's key and the interface's key are shared with the other
@@ -177,41 +239,30 @@ HRESULT RegisterTypeLibrary(const Text& modulePath) {
 // (TYPE_E_INVALIDSTATE), so whatever is left is removed here, in both
 // views; success means that nothing is left.
 HRESULT UnregisterTypeLibrary(bool sharedWithOtherView) {
-  const Text library = TypeLibraryKey();
   if (sharedWithOtherView) {
-    return RemoveTree(library + OLESTR("\\") + kVersionText + OLESTR("\\0\\") + kSystemKindKey);
+    HRESULT status = S_OK;
+    for (const RegisteredLibrary& library : kRegisteredLibraries) {
+      status = FirstFailure(status, RemoveTree(TypeLibraryKey(library) + OLESTR("\\") + library.version +
+                                               OLESTR("\\0\\") + kSystemKindKey));
+    }
+    return status;
   }
-  if (KeyExists(library)) {
-    UnRegisterTypeLib(LIBID_CorvantaMD5, kLibraryMajorVersion, kLibraryMinorVersion, LOCALE_NEUTRAL, kSystemKind);
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    if (KeyExists(TypeLibraryKey(library))) {
+      UnRegisterTypeLib(*library.libid, library.majorVersion, library.minorVersion, LOCALE_NEUTRAL, kSystemKind);
+    }
   }
-  const HRESULT removed = RemoveLibraryAndInterface(0);
-  return HasOtherView() ? FirstFailure(removed, RemoveLibraryAndInterface(kOtherView)) : removed;
+  const HRESULT removed = RemoveLibrariesAndInterfaces(0);
+  return HasOtherView() ? FirstFailure(removed, RemoveLibrariesAndInterfaces(kOtherView)) : removed;
 }
 
 #else
 
-Text InterfaceKey() { return OLESTR("Interface\\") + GuidText(IID__MD5); }
+Text InterfaceKey(REFIID interfaceId) { return OLESTR("Interface\\") + GuidText(interfaceId); }
 
 // The same TypeLib and Interface entries that the platform writes for a
 // registered type library.
-HRESULT RegisterTypeLibrary(const Text& modulePath) {
-  const Text library = TypeLibraryKey();
-  const Text version = library + OLESTR("\\") + kVersionText;
-  const Text libraryId = GuidText(LIBID_CorvantaMD5);
-  const Text marshaller = GuidText(CLSID_AutomationMarshaller);
-  const Text interfaceKey = InterfaceKey();
-  return Steps()
-      .Then([&] { return WriteText(version, nullptr, kLibraryName); })
-      .Then([&] { return WriteText(version + OLESTR("\\0\\win32"), nullptr, modulePath); })
-      .Then([&] { return WriteText(version + OLESTR("\\FLAGS"), nullptr, OLESTR("0")); })
-      .Then([&] { return WriteText(version + OLESTR("\\HELPDIR"), nullptr, FolderOf(modulePath)); })
-      .Then([&] { return WriteText(interfaceKey, nullptr, kInterfaceName); })
-      .Then([&] { return WriteText(interfaceKey + OLESTR("\\ProxyStubClsid"), nullptr, marshaller); })
-      .Then([&] { return WriteText(interfaceKey + OLESTR("\\ProxyStubClsid32"), nullptr, marshaller); })
-      .Then([&] { return WriteText(interfaceKey + OLESTR("\\TypeLib"), nullptr, libraryId); })
-      .Then([&] { return WriteText(interfaceKey + OLESTR("\\TypeLib"), OLESTR("Version"), kVersionText); })
-      .Status();
-}
+HRESULT RegisterTypeLibrary(const Text& modulePath) { return WriteEntries(kLibraryEntries, modulePath); }
 
 // Paths of any length are read back whole.
 Text RegisteredPath(const Text& modulePath) { return modulePath; }
@@ -220,37 +271,35 @@ Text RegisteredPath(const Text& modulePath) { return modulePath; }
 bool OtherViewRegistersClass() { return false; }
 
 HRESULT UnregisterTypeLibrary(bool /*sharedWithOtherView*/) {
-  return FirstFailure(RemoveTree(TypeLibraryKey()), RemoveTree(InterfaceKey()));
+  HRESULT status = S_OK;
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    status = FirstFailure(status, RemoveTree(TypeLibraryKey(library)));
+  }
+  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
+    status = FirstFailure(status, RemoveTree(InterfaceKey(*registeredClass.interfaceId)));
+  }
+  return status;
 }
 
 #endif
 
-HRESULT RegisterClass(const Text& modulePath) {
-  const Text classKey = ClassKey();
-  const Text classId = GuidText(CLSID_MD5);
-  const Text progIdKey = kProgId;
-  return Steps()
-      .Then([&] { return WriteText(classKey, nullptr, kProgId); })
-      .Then([&] { return WriteText(classKey + OLESTR("\\InprocServer32"), nullptr, modulePath); })
-      .Then([&] {
-        return WriteText(classKey + OLESTR("\\InprocServer32"), OLESTR("ThreadingModel"), OLESTR("Apartment"));
-      })
-      .Then([&] { return WriteText(classKey + OLESTR("\\ProgID"), nullptr, kProgId); })
-      .Then([&] { return WriteText(classKey + OLESTR("\\TypeLib"), nullptr, GuidText(LIBID_CorvantaMD5)); })
-      .Then([&] { return WriteText(classKey + OLESTR("\\Version"), nullptr, kVersionText); })
-      .Then([&] { return WriteText(progIdKey, nullptr, kProgId); })
-      .Then([&] { return WriteText(progIdKey + OLESTR("\\CLSID"), nullptr, classId); })
-      .Status();
-}
+HRESULT RegisterClasses(const Text& modulePath) { return WriteEntries(kClassEntries, modulePath); }
 
 // Everything that RegisterServer writes, but the keys that the two views
-// share while the other architecture's module still registers the class:
-// the ProgID's, and those of the type library.
+// share while the other architecture's module still registers a class:
+// the ProgIDs', and those of the type libraries.
 HRESULT RemoveRegistration() {
-  const HRESULT classRemoved = RemoveTree(ClassKey());
+  HRESULT status = S_OK;
+  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
+    status = FirstFailure(status, RemoveTree(ClassKey(registeredClass)));
+  }
   const bool shared = OtherViewRegistersClass();
-  const HRESULT progIdRemoved = shared ? S_OK : RemoveTree(kProgId);
-  return FirstFailure(FirstFailure(classRemoved, progIdRemoved), UnregisterTypeLibrary(shared));
+  if (!shared) {
+    for (const RegisteredClass& registeredClass : kRegisteredClasses) {
+      status = FirstFailure(status, RemoveTree(registeredClass.progId));
+    }
+  }
+  return FirstFailure(status, UnregisterTypeLibrary(shared));
 }
 
 }  // namespace
@@ -268,7 +317,7 @@ HRESULT RegisterServer() noexcept {
       UnregisterTypeLibrary(OtherViewRegistersClass());
       return library;
     }
-    const HRESULT registeredClass = RegisterClass(modulePath);
+    const HRESULT registeredClass = RegisterClasses(modulePath);
     if (FAILED(registeredClass)) {
       RemoveRegistration();
       return registeredClass;

@@ -1,7 +1,7 @@
-// The registry entries of the component: the type library, the class MD5
-// under its CLSID as an apartment-threaded in-process server of this
-// module, the ProgID, and the interface _MD5 marshalled from the type
-// library.
+// The registry entries of the component, as component/registration.txt
+// describes them: each type library, each class under its CLSID as an
+// in-process server of this module with its ProgID, and each interface
+// marshalled from its type library.
 #pragma once
 
 #include "component/platform/platform.h"

@@ -3,9 +3,10 @@
 # standard output.
 #   assembly-manifest.sh x86|amd64
 # An application whose own manifest depends on the assembly CorvantaMD5
-# (same version and processor architecture) finds the class in it, by CLSID
-# and by ProgID, with the module and this file beside the application and
-# nothing in the registry.
+# (same version and processor architecture) finds the classes in it, by
+# CLSID and by ProgID, with the module and this file beside the application
+# and nothing in the registry. The classes, libraries and interfaces are
+# those of component/registration.txt; the version is the release's.
 set -euo pipefail
 source "$(dirname "$0")/identifiers.sh"
 
@@ -17,9 +18,18 @@ cat <<EOF
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
   <assemblyIdentity type="win32" name="$LIBRARY_NAME" version="$ASSEMBLY_VERSION" processorArchitecture="$1"/>
   <file name="$MODULE_FILE">
-    <comClass clsid="$CLSID" progid="$PROGID" threadingModel="Apartment" tlbid="$LIBID" description="$CLASS_NAME"/>
-    <typelib tlbid="$LIBID" version="$VERSION_TEXT" helpdir="" flags=""/>
-  </file>
-  <comInterfaceExternalProxyStub name="$INTERFACE_NAME" iid="$IID" proxyStubClsid32="$MARSHALLER_CLSID" tlbid="$LIBID"/>
-</assembly>
 EOF
+for name in "${CLASSES[@]}"; do
+  library=${INTERFACE_LIBRARY[${CLASS_INTERFACE[$name]}]}
+  echo "    <comClass clsid=\"${CLASS_CLSID[$name]}\" progid=\"${CLASS_PROGID[$name]}\" threadingModel=\"${CLASS_THREADING[$name]}\" tlbid=\"${LIBRARY_LIBID[$library]}\" description=\"$name\"/>"
+done
+for name in "${LIBRARIES[@]}"; do
+  resource=
+  [ "${LIBRARY_RESOURCE[$name]}" = 1 ] || resource=" resourceid=\"${LIBRARY_RESOURCE[$name]}\""
+  echo "    <typelib tlbid=\"${LIBRARY_LIBID[$name]}\" version=\"${LIBRARY_VERSION[$name]}\" helpdir=\"\" flags=\"\"$resource/>"
+done
+echo "  </file>"
+for name in "${INTERFACES[@]}"; do
+  echo "  <comInterfaceExternalProxyStub name=\"$name\" iid=\"${INTERFACE_IID[$name]}\" proxyStubClsid32=\"$MARSHALLER_CLSID\" tlbid=\"${LIBRARY_LIBID[${INTERFACE_LIBRARY[$name]}]}\"/>"
+done
+echo "</assembly>"

@@ -1,44 +1,110 @@
-# The identifiers that the installers and manifests write, sourced by the
-# packaging scripts. The component's own are read from
-# component/identifiers.h, the file that the module's self-registration is
-# built from, so that the two can never name different classes; the
-# installers' product and upgrade codes are kept here, the one place that
-# defines them.
+# The identifiers and registry entries that the installers, the manifests
+# and the test scripts write and check, sourced by them. They are read
+# from component/registration.txt, the description that the module's
+# self-registration is built from, so that the two can never name
+# different classes; the installers' own facts (the product, its version
+# and codes) are kept here, the one place that defines them.
+#
+# For each `library`, `interface` and `class` line of the description:
+#   LIBRARIES, INTERFACES, CLASSES      the names, in order
+#   LIBRARY_LIBID[NAME] LIBRARY_VERSION[NAME] LIBRARY_RESOURCE[NAME]
+#   INTERFACE_IID[NAME] INTERFACE_LIBRARY[NAME]
+#   CLASS_PROGID[NAME] CLASS_CLSID[NAME] CLASS_THREADING[NAME] CLASS_INTERFACE[NAME]
+#   MARSHALLER_CLSID
+# and for the class MD5, as the scripts that test it name them:
+#   CLSID PROGID IID LIBID LIBRARY_NAME INTERFACE_NAME VERSION_TEXT CLASS_NAME
+# registration_entries (below) writes the registry entries.
 
 packaging_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-identifiers_header=$packaging_root/component/identifiers.h
+registration_description=$packaging_root/component/registration.txt
 
-# guid_of NAME: the GUID constant NAME of the header as registry text,
-# {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, formed from its initialiser.
-guid_of() {
-  local fields
-  fields=$(tr '\n' ' ' <"$identifiers_header" |
-    sed -nE "s/.*constexpr (GUID|IID|CLSID) $1 = \{([^;]*)\};.*/\2/p" | tr -d '{} ' | tr ',' ' ')
-  set -- $fields
-  [ $# -eq 11 ] || { echo "identifiers.sh: no GUID $1 in $identifiers_header" >&2; return 1; }
-  printf '{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}' "$@"
-}
+LIBRARIES=() INTERFACES=() CLASSES=() ENTRIES_class=() ENTRIES_library=() ENTRIES_interface=()
+declare -gA LIBRARY_LIBID=() LIBRARY_VERSION=() LIBRARY_RESOURCE=() INTERFACE_IID=() INTERFACE_LIBRARY=()
+declare -gA CLASS_PROGID=() CLASS_CLSID=() CLASS_THREADING=() CLASS_INTERFACE=()
+MARSHALLER_CLSID=
+while read -r kind first rest; do
+  case $kind in
+    '' | '#'*) ;;
+    library)
+      read -r libid version resource <<<"$rest"
+      LIBRARIES+=("$first") LIBRARY_LIBID[$first]=$libid LIBRARY_VERSION[$first]=$version LIBRARY_RESOURCE[$first]=$resource
+      ;;
+    interface)
+      read -r iid library <<<"$rest"
+      INTERFACES+=("$first") INTERFACE_IID[$first]=$iid INTERFACE_LIBRARY[$first]=$library
+      ;;
+    class)
+      read -r progid clsid threading interface <<<"$rest"
+      CLASSES+=("$first") CLASS_PROGID[$first]=$progid CLASS_CLSID[$first]=$clsid
+      CLASS_THREADING[$first]=$threading CLASS_INTERFACE[$first]=$interface
+      ;;
+    marshaller) MARSHALLER_CLSID=$first ;;
+    entry)
+      case $first in
+        class) ENTRIES_class+=("$rest") ;;
+        library) ENTRIES_library+=("$rest") ;;
+        interface) ENTRIES_interface+=("$rest") ;;
+        *) echo "identifiers.sh: unknown entry kind $first in $registration_description" >&2; return 1 ;;
+      esac
+      ;;
+    *) echo "identifiers.sh: unreadable line '$kind $first $rest' in $registration_description" >&2; return 1 ;;
+  esac
+done <"$registration_description"
+[ -n "${CLASS_CLSID[MD5]:-}" ] && [ -n "$MARSHALLER_CLSID" ] ||
+  { echo "identifiers.sh: $registration_description describes no class MD5 or no marshaller" >&2; return 1; }
 
-# text_of NAME: the OLECHAR text constant NAME of the header.
-text_of() {
-  local text
-  text=$(sed -nE "s/.*constexpr OLECHAR $1\[\] = OLESTR\(\"([^\"]*)\"\);.*/\1/p" "$identifiers_header")
-  [ -n "$text" ] || { echo "identifiers.sh: no text $1 in $identifiers_header" >&2; return 1; }
-  echo "$text"
-}
+CLASS_NAME=MD5
+CLSID=${CLASS_CLSID[MD5]}
+PROGID=${CLASS_PROGID[MD5]}
+INTERFACE_NAME=${CLASS_INTERFACE[MD5]}
+IID=${INTERFACE_IID[$INTERFACE_NAME]}
+LIBRARY_NAME=${INTERFACE_LIBRARY[$INTERFACE_NAME]}
+LIBID=${LIBRARY_LIBID[$LIBRARY_NAME]}
+VERSION_TEXT=${LIBRARY_VERSION[$LIBRARY_NAME]}
 
-LIBID=$(guid_of LIBID_CorvantaMD5) &&
-  IID=$(guid_of IID__MD5) &&
-  CLSID=$(guid_of CLSID_MD5) &&
-  MARSHALLER_CLSID=$(guid_of CLSID_AutomationMarshaller) &&
-  LIBRARY_NAME=$(text_of kLibraryName) &&
-  INTERFACE_NAME=$(text_of kInterfaceName) &&
-  PROGID=$(text_of kProgId) &&
-  VERSION_TEXT=$(text_of kVersionText) || return 1
-
-# The module's file, and the class's name within the library.
+# The module's file.
 MODULE_FILE=CorvantaMD5.dll
-CLASS_NAME=${PROGID#*.}
+
+# expand_entries KIND NAME VALUE...: KIND's entries, each $NAME replaced by
+# VALUE, one KEY|NAME|VALUE a line.
+expand_entries() {
+  local kind=$1 entry i
+  shift
+  local -n templates=ENTRIES_$kind
+  for entry in "${templates[@]}"; do
+    for ((i = 1; i < $#; i += 2)); do
+      local name=${!i} j=$((i + 1))
+      entry=${entry//\$$name/${!j}}
+    done
+    printf '%s\n' "$entry"
+  done
+}
+
+# registration_entries SYSKIND MODULE_PATH FOLDER: every registry entry that
+# registering the module writes, one KEY|NAME|VALUE a line, KEY under
+# HKEY_CLASSES_ROOT and NAME empty for the key's default value: the
+# classes', then the libraries' and the interfaces'. MODULE_PATH and
+# FOLDER are written as given (an installer passes its own placeholders).
+registration_entries() {
+  local syskind=$1 module=$2 folder=$3 name library library_file
+  for name in "${CLASSES[@]}"; do
+    library=${INTERFACE_LIBRARY[${CLASS_INTERFACE[$name]}]}
+    expand_entries class CLSID "${CLASS_CLSID[$name]}" PROGID "${CLASS_PROGID[$name]}" \
+      THREADING "${CLASS_THREADING[$name]}" LIBID "${LIBRARY_LIBID[$library]}" VERSION "${LIBRARY_VERSION[$library]}" \
+      MODULE "$module"
+  done
+  for name in "${LIBRARIES[@]}"; do
+    library_file=$module
+    [ "${LIBRARY_RESOURCE[$name]}" = 1 ] || library_file="$module\\${LIBRARY_RESOURCE[$name]}"
+    expand_entries library NAME "$name" LIBID "${LIBRARY_LIBID[$name]}" VERSION "${LIBRARY_VERSION[$name]}" \
+      LIBRARY_FILE "$library_file" SYSKIND "$syskind" FOLDER "$folder"
+  done
+  for name in "${INTERFACES[@]}"; do
+    library=${INTERFACE_LIBRARY[$name]}
+    expand_entries interface NAME "$name" IID "${INTERFACE_IID[$name]}" LIBID "${LIBRARY_LIBID[$library]}" \
+      VERSION "${LIBRARY_VERSION[$library]}" MARSHALLER "$MARSHALLER_CLSID"
+  done
+}
 
 # name_guid TEXT: the GUID named by TEXT, the same for the same text on
 # every machine: the first 128 bits of its SHA-1 in the layout of a

@@ -9,7 +9,7 @@
 # 32-bit one as the x86 installer places and registers it.
 #
 # The registration is written by the installer's own Registry table, from
-# registration-entries.sh, rather than by DllRegisterServer: the system
+# the entries of component/registration.txt, rather than by DllRegisterServer: the system
 # then removes exactly what it wrote when the product is removed. The
 # folders are private properties (mixed case), so they cannot be moved
 # from the command line and HELPDIR always names a module's folder.
@@ -47,20 +47,20 @@ other_upgrade_code_var=UPGRADE_CODE_$other
 
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 
-# component ID GUID WIN64 STANDARD_FOLDER SYSKIND SOURCE [SKIPPED_KEY]: the
-# module's file and its registration, as one component, without the
-# entries of SKIPPED_KEY.
+# component ID GUID WIN64 STANDARD_FOLDER SYSKIND SOURCE [no-helpdir]: the
+# module's file and its registration, as one component, with "no-helpdir"
+# without the type libraries' HELPDIR entries.
 component() {
-  local id=$1 guid=$2 win64=$3 standard_folder=$4 syskind=$5 source=$6 skipped=${7:-}
+  local id=$1 guid=$2 win64=$3 standard_folder=$4 syskind=$5 source=$6 helpdir=${7:-}
   local file_id=$id.dll key name value
   echo "        <Component Id=\"$id\" Guid=\"$guid\" Win64=\"$win64\">"
   echo "          <File Id=\"$file_id\" Name=\"$MODULE_FILE\" Source=\"$(xml_escape "$source")\" KeyPath=\"yes\"/>"
   while IFS='|' read -r key name value; do
-    [ "$key" != "$skipped" ] || continue
+    [ "$helpdir" != no-helpdir ] || [[ ! $key =~ ^TypeLib\\.*\\HELPDIR$ ]] || continue
     printf '          <RegistryValue Root="HKCR" Key="%s"' "$(xml_escape "$key")"
     [ -z "$name" ] || printf ' Name="%s"' "$(xml_escape "$name")"
     printf ' Type="string" Value="%s"/>\n' "$(xml_escape "$value")"
-  done < <(bash "$here/registration-entries.sh" "$syskind" "[#$file_id]" "[$standard_folder]CorvantaMD5")
+  done < <(registration_entries "$syskind" "[#$file_id]" "[$standard_folder]CorvantaMD5")
   echo "        </Component>"
 }
 
@@ -86,7 +86,7 @@ cat <<EOF
         <Directory Id="CorvantaMD5Folder32" Name="CorvantaMD5">
 EOF
 shared_helpdir=
-[ "$arch" = x64 ] && shared_helpdir="TypeLib\\$LIBID\\$VERSION_TEXT\\HELPDIR"
+[ "$arch" = x64 ] && shared_helpdir=no-helpdir
 module32_guid=$COMPONENT_GUID_x86
 [ "$arch" = x64 ] && module32_guid=$COMPONENT_GUID_x64_32
 component Module32 "$module32_guid" no ProgramFilesFolder win32 "$2" "$shared_helpdir"

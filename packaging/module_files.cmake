@@ -19,7 +19,7 @@ add_custom_command(
   OUTPUT ${corvanta_manifest}
   COMMAND bash ${corvanta_packaging}/assembly-manifest.sh ${CORVANTA_PROCESSOR_ARCHITECTURE} > ${corvanta_manifest}
   DEPENDS ${corvanta_packaging}/assembly-manifest.sh ${corvanta_packaging}/identifiers.sh
-          ${PROJECT_SOURCE_DIR}/component/identifiers.h
+          ${PROJECT_SOURCE_DIR}/component/registration.txt ${PROJECT_SOURCE_DIR}/VERSION
   COMMENT "Writing the assembly manifest CorvantaMD5.manifest (${CORVANTA_PROCESSOR_ARCHITECTURE})"
   VERBATIM)
 

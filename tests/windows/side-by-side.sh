@@ -13,7 +13,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
-# CLSID, IID, LIBID and PROGID, as component/identifiers.h defines them.
+# CLSID, IID, LIBID and PROGID, as component/registration.txt describes them.
 source "$here/../../packaging/identifiers.sh" || exit 2
 
 [ $# -eq 3 ] || { echo "usage: $0 PREFIX WINDOWS-BUILD WINDOWS64-BUILD" >&2; exit 2; }

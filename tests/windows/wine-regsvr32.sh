@@ -18,7 +18,7 @@ action=$1
 wine_env "$2"
 module=$(windows_path "$3")
 
-# CLSID, IID and LIBID, as component/identifiers.h defines them.
+# CLSID, IID and LIBID, as component/registration.txt describes them.
 source "$(dirname "$0")/../../packaging/identifiers.sh" || exit 2
 clsid=$CLSID
 iid=$IID
