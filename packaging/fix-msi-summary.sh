@@ -18,12 +18,12 @@ template=$(summary Template)
 
 # The dates are FILETIMEs (100 ns since 1601) in the summary's property
 # set, each a 4-byte type VT_FILETIME (0x40) and the 8-byte value at a
-# 4-byte boundary. Those that fall within the second that wixl wrote are
-# set to SECONDS in place.
+# 4-byte boundary. Those that fall within the few seconds after the
+# created date that wixl wrote are set to SECONDS in place.
 to_filetime() { echo $((($1 + 11644473600) * 10000000)); }
 written=$(date -d "$(summary Created)" +%s)
 low=$(to_filetime "$written")
-high=$((low + 10000000))
+high=$(to_filetime $((written + 3)))
 target=$(printf '%016x' "$(to_filetime "$seconds")" | sed -E 's/(..)(..)(..)(..)(..)(..)(..)(..)/\\x\8\\x\7\\x\6\\x\5\\x\4\\x\3\\x\2\\x\1/')
 hex=$(od -An -v -t x1 "$msi" | tr -d ' \n')
 dates=0
