@@ -3,13 +3,14 @@
 // must give what the conversion to Windows-1252 followed by MD5Init,
 // MD5Update, MD5Final and GetValues gives, and that must be OpenSSL's digest
 // of the converted bytes. The conversion itself is checked against the
-// code page's table, character by character.
+// platform's table of windows_1252_table.h, unit by unit.
 //
 // Input: a repeat byte, then the text as 16-bit units, lowest byte first.
 #include <algorithm>
 #include <vector>
 
 #include "component/platform/platform.h"
+#include "component/platform/windows_1252_table.h"
 #include "engine/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -19,41 +20,28 @@ namespace {
 
 constexpr std::size_t kLongestText = 33000;
 
-// The characters of Windows-1252's bytes 0x80 to 0x9F. The five bytes that
-// the code page leaves undefined stand for the C1 controls of their own value.
-constexpr char32_t kBytes80To9F[32] = {
-    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
-    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
-    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
-    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',
-};
-
-char32_t CharacterOfByte(std::uint8_t byte) {
-  return byte >= 0x80 && byte <= 0x9F ? kBytes80To9F[byte - 0x80] : char32_t{byte};
-}
-
-// The byte that writes each character of the Basic Multilingual Plane,
-// found by inverting the code page: "?" where no byte writes it.
-const std::vector<std::uint8_t>& BytesOfCharacters() {
+// The byte of each UTF-16 unit, read from the runs of the platform's table
+// one by one: the default character where no run has the unit.
+const std::vector<std::uint8_t>& BytesOfUnits() {
   static const std::vector<std::uint8_t> table = [] {
-    std::vector<std::uint8_t> bytes(0x10000, '?');
-    for (int byte = 255; byte >= 0; --byte) {
-      bytes[CharacterOfByte(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
+    std::vector<std::uint8_t> bytes(0x10000, windows_1252::kDefaultByte);
+    for (const windows_1252::Run& run : windows_1252::kRuns) {
+      for (unsigned k = 0; k < run.count; ++k) {
+        bytes[run.first + k] = static_cast<std::uint8_t>(run.byte + k);
+      }
     }
     return bytes;
   }();
   return table;
 }
 
-// A surrogate pair is one character, which no byte writes; a lone
-// surrogate is one character too.
+// One byte for each unit: each half of a surrogate pair is converted on its
+// own, as a lone surrogate is.
 std::vector<std::uint8_t> ExpectedBytes(const std::vector<OLECHAR>& text) {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair =
-        text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    bytes.push_back(pair ? std::uint8_t{'?'} : BytesOfCharacters()[text[i]]);
-    i += pair ? 1 : 0;
+  bytes.reserve(text.size());
+  for (const OLECHAR unit : text) {
+    bytes.push_back(BytesOfUnits()[unit]);
   }
   return bytes;
 }

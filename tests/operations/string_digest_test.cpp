@@ -199,6 +199,9 @@ TEST(StringDigest, ConvertsToWindows1252) {
       {"a long run of ASCII, then characters above 0x7F, then ASCII",
        Joined(Letters(200), Joined(OLESTR("caf\u00E9 \u20AC"), Utf16(100, u'b'))), "4A5689C65D5892A3"},
       {"a character outside the code page", OLESTR("\u4E2D"), "2671125AD1457B72"},
+      // The platform's best fit: "\u011F" is "g", "\uFF21\uFF22" (fullwidth) "AB".
+      {"a letter that the code page writes by best fit", OLESTR("\u011F"), "E533D8DCB2F5FF47"},
+      {"fullwidth letters", OLESTR("\uFF21\uFF22"), "DE262D4CB86FC6B0"},
       {"a lone surrogate", Utf16{u'a', static_cast<OLECHAR>(0xD800), u'b'}, "9D896EA20166D849"},
       {"an embedded NUL", Utf16(OLESTR("a\0b"), 3), "3F6B764770350F60"},
       {"controls that keep their bytes", OLESTR("\u009D\u0081"), "15B98EA7D1EF8F95"},
@@ -209,18 +212,11 @@ TEST(StringDigest, ConvertsToWindows1252) {
   }
 }
 
-// A character outside the Basic Multilingual Plane is a surrogate pair. The
-// platform layer, like Windows, writes the pair as one "?" ("a?b"); Wine's
-// conversion writes one for each half ("a??b"). Which it is belongs to the
-// platform.
+// A character outside the Basic Multilingual Plane is a surrogate pair,
+// which the platform's conversion writes as one "?" for each half: "a??b".
 TEST(StringDigest, SurrogatePairConvertsAsThePlatformDoes) {
   DigestObject object;
-  const std::string digest = Ascii(object.MD5(OLESTR("a\U0001F600b")));
-#if defined(_WIN32)
-  EXPECT_TRUE(digest == "9D896EA20166D849" || digest == "9DF5BAA55C04ABB6") << digest;
-#else
-  EXPECT_EQ(digest, "9D896EA20166D849");
-#endif
+  EXPECT_EQ(Ascii(object.MD5(OLESTR("a\U0001F600b"))), "9DF5BAA55C04ABB6");
 }
 
 TEST(StringDigest, StringToAnsiBytesGivesOneElementPerByteFromIndex0) {

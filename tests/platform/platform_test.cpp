@@ -115,9 +115,9 @@ TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
     OLECHAR unit;
     unsigned char byte;
   } kinds[] = {
-      {u'a', 'a'},    {0x00A0, 0xA0}, {0x00E9, 0xE9}, {0x00FF, 0xFF}, {0x0080, '?'},  {0x0081, 0x81},
-      {0x009D, 0x9D}, {0x009E, '?'},  {0x20AC, 0x80}, {0x0152, 0x8C}, {0x0178, 0x9F}, {0x2122, 0x99},
-      {0x2123, '?'},  {0x0100, '?'},  {0x4E2D, '?'},  {0xD800, '?'},  {0xDC00, '?'},  {0xFFFF, '?'},
+      {u'a', 'a'},   {0x00A0, 0xA0}, {0x00E9, 0xE9}, {0x00FF, 0xFF}, {0x0080, '?'},  {0x0081, 0x81}, {0x009D, 0x9D},
+      {0x009E, '?'}, {0x20AC, 0x80}, {0x0152, 0x8C}, {0x0178, 0x9F}, {0x2122, 0x99}, {0x2123, '?'},  {0x0100, 'A'},
+      {0x011F, 'g'}, {0xFF21, 'A'},  {0x4E2D, '?'},  {0xD800, '?'},  {0xDC00, '?'},  {0xFFFF, '?'},
   };
   for (const std::size_t length : {1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 72, 79, 80, 129}) {
     for (std::size_t at = 0; at < length; ++at) {
@@ -141,13 +141,14 @@ TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
       }
     }
   }
-  // A surrogate pair across the edge of a run is one character.
+  // A surrogate pair across the edge of a run is two units, each without
+  // a byte.
   std::basic_string<OLECHAR> pair(33, u'a');
   pair[15] = 0xD83D;
   pair[16] = 0xDE00;
   char out[40] = {};
-  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, pair.data(), 33, out, 40, nullptr, nullptr), 32);
-  EXPECT_EQ(std::string(out, 32), std::string(15, 'a') + "?" + std::string(16, 'a'));
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, pair.data(), 33, out, 40, nullptr, nullptr), 33);
+  EXPECT_EQ(std::string(out, 33), std::string(15, 'a') + "??" + std::string(16, 'a'));
 }
 
 // A text made only of characters above 0x7F, most of them ones that are

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "component/platform/windows_1252_table.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,18 +14,10 @@ namespace {
 
 constexpr UINT kWindows1252 = 1252;
 
-// Windows-1252 bytes 0x80 to 0x9F and the characters they write; the
-// C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D keep their bytes.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// The byte of every UTF-16 unit that is a character the code page writes,
-// in one table over all 65,536 units (128 KiB, of which a text touches the
-// few lines of its characters); kNone marks a unit without a byte. Without
-// a bound to check, a unit is one load.
+// The byte of every UTF-16 unit that the system's conversion writes, in one
+// table over all 65,536 units (128 KiB, of which a text touches the few
+// lines of its characters); kNone marks a unit that takes the default
+// character. Without a bound to check, a unit is one load.
 constexpr std::uint16_t kNone = 0x100;
 constexpr std::size_t kUnits = 0x10000;
 
@@ -34,17 +28,20 @@ struct ByteTable {
 constexpr ByteTable MakeByteTable() {
   ByteTable table;
   for (std::size_t c = 0; c < kUnits; ++c) {
-    table.bytes[c] = c < 0x100 && (c < 0x80 || c >= 0xA0) ? static_cast<std::uint16_t>(c) : kNone;
+    table.bytes[c] = kNone;
   }
-  for (unsigned i = 0; i < 32; ++i) {
-    table.bytes[kHighControls[i]] = static_cast<std::uint16_t>(0x80 + i);
+  for (const corvanta::windows_1252::Run& run : corvanta::windows_1252::kRuns) {
+    for (unsigned k = 0; k < run.count; ++k) {
+      table.bytes[run.first + k] = static_cast<std::uint16_t>(run.byte + k);
+    }
   }
   return table;
 }
 
 constexpr ByteTable kBytes = MakeByteTable();
 
-// The byte of one UTF-16 unit that is a character on its own, or kNone.
+// The byte of one UTF-16 unit, or kNone. Each half of a surrogate pair is
+// converted on its own, as the system does.
 inline unsigned ByteOfUnit(WCHAR unit) { return kBytes.bytes[unit]; }
 
 // Units below 0x100 other than 0x80 to 0x9F are their own bytes. The text
@@ -55,6 +52,18 @@ inline unsigned ByteOfUnit(WCHAR unit) { return kBytes.bytes[unit]; }
 constexpr std::size_t kChunk = 16;
 constexpr std::size_t kBlock = 4 * kChunk;
 constexpr std::size_t kRun = 8;
+
+constexpr bool IsOwnByte(unsigned unit) { return unit < 0x100 && (unit < 0x80 || unit >= 0xA0); }
+
+constexpr bool OwnBytesAreInTheTable() {
+  for (unsigned unit = 0; unit < 0x100; ++unit) {
+    if (IsOwnByte(unit) && kBytes.bytes[unit] != unit) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(OwnBytesAreInTheTable(), "the vector pass writes these units as their own bytes");
 
 // Writes the low byte of each of the chunk's 16 units to `out` when kWrite,
 // and returns the units that are not their own bytes, one bit each (bit 0
@@ -82,8 +91,7 @@ inline unsigned NarrowChunk(const WCHAR* units, char* out) {
     if constexpr (kWrite) {
       out[k] = static_cast<char>(units[k]);
     }
-    const unsigned unit = units[k];
-    others |= unit < 0x100 && (unit < 0x80 || unit >= 0xA0) ? 0U : 1U << k;
+    others |= IsOwnByte(units[k]) ? 0U : 1U << k;
   }
   return others;
 #endif
@@ -146,10 +154,10 @@ std::size_t DirectRun(const WCHAR* text, std::size_t limit, char* out) {
 
 UINT GetACP() { return kWindows1252; }
 
-int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCharStr, int cchWideChar,
-                        char* lpMultiByteStr, int cbMultiByte, const char* lpDefaultChar, BOOL* lpUsedDefaultChar) {
-  if ((CodePage != CP_ACP && CodePage != kWindows1252) || lpWideCharStr == nullptr || cchWideChar == 0 ||
-      cbMultiByte < 0 || (cbMultiByte > 0 && lpMultiByteStr == nullptr)) {
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, const WCHAR* lpWideCharStr, int cchWideChar, char* lpMultiByteStr,
+                        int cbMultiByte, const char* lpDefaultChar, BOOL* lpUsedDefaultChar) {
+  if ((CodePage != CP_ACP && CodePage != kWindows1252) || dwFlags != 0 || lpWideCharStr == nullptr ||
+      cchWideChar == 0 || cbMultiByte < 0 || (cbMultiByte > 0 && lpMultiByteStr == nullptr)) {
     return 0;
   }
   std::size_t length = 0;
@@ -161,7 +169,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCha
   } else {
     length = static_cast<std::size_t>(cchWideChar);
   }
-  const char defaultChar = lpDefaultChar != nullptr ? *lpDefaultChar : '?';
+  const char defaultChar =
+      lpDefaultChar != nullptr ? *lpDefaultChar : static_cast<char>(corvanta::windows_1252::kDefaultByte);
   if (lpUsedDefaultChar != nullptr) {
     *lpUsedDefaultChar = FALSE;
   }
@@ -181,16 +190,9 @@ int WideCharToMultiByte(UINT CodePage, DWORD /*dwFlags*/, const WCHAR* lpWideCha
     if (i == length) {
       break;
     }
-    // ... then one that is not: a surrogate pair or a lone surrogate (one
-    // character each), a character without a byte, or one past the end of
-    // the buffer.
-    char32_t codePoint = lpWideCharStr[i];
-    if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && lpWideCharStr[i + 1] >= 0xDC00 &&
-        lpWideCharStr[i + 1] <= 0xDFFF) {
-      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00);
-      ++i;
-    }
-    unsigned byte = codePoint <= 0xFFFF ? ByteOfUnit(static_cast<WCHAR>(codePoint)) : kNone;
+    // ... then one that is not: a unit without a byte, or one past the end
+    // of the buffer.
+    unsigned byte = ByteOfUnit(lpWideCharStr[i]);
     if (byte == kNone) {
       byte = static_cast<unsigned char>(defaultChar);
       if (lpUsedDefaultChar != nullptr) {
