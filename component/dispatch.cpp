@@ -143,7 +143,8 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
   const BoundArguments arguments = {&first, &second};
   for (std::size_t i = 0; i < count; ++i) {
     const UINT position = positions[i];
-    const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type);
+    const HRESULT hr =
+        arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type, member->writesArguments);
     if (FAILED(hr)) {
       if (argumentError != nullptr) {
         *argumentError = position;
@@ -171,6 +172,19 @@ HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS*
     return DISP_E_EXCEPTION;
   }
   if (member->writesArguments) {
+    // Every variable must take its value before any is written: when one
+    // does not, the member has run but the caller's variables are all as
+    // they were.
+    for (std::size_t i = 0; i < count; ++i) {
+      const HRESULT hr = arguments[i]->PrepareWriteBack();
+      if (FAILED(hr)) {
+        SysFreeString(value.text);
+        if (argumentError != nullptr) {
+          *argumentError = positions[i];
+        }
+        return hr;
+      }
+    }
     for (std::size_t i = 0; i < count; ++i) {
       arguments[i]->WriteBack();
     }

@@ -1,6 +1,8 @@
 #include "component/dispatch_arguments.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "component/runtime/variable_reference.h"
 
@@ -44,21 +46,47 @@ bool IsNotFinite(const VARIANT& value) {
   }
 }
 
+// The bytes of a variable of a numeric type that takes an integer written
+// back in its own type; 0 for any other type.
+std::size_t BytesOfNumber(VARTYPE type) {
+  switch (type) {
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+      return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 BoundArgument::~BoundArgument() { SysFreeString(ownedText_); }
 
-HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
+HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBack) {
+  if (type == ValueType::Long && writtenBack) {
+    return BindWrittenBackLong(argument);
+  }
   const VARTYPE exact = ExactType(type);
   // A variable passed by reference: the variant it refers to holds the value.
   VARIANT* value = ReferredVariant(&argument);
   if (value == nullptr) {
     return DISP_E_TYPEMISMATCH;
   }
-  writeBackTarget_ = value != &argument ? value : nullptr;
   if (value->vt == (VT_BYREF | exact) && value->byref != nullptr) {
     // The caller's own variable of the parameter's type.
-    writeBackTarget_ = nullptr;
     switch (type) {
       case ValueType::Text:
         text_ = value->pbstrVal;
@@ -82,27 +110,59 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type) {
     return S_OK;
   }
   if (type == ValueType::ByteArray) {
-    writeBackTarget_ = nullptr;
     return BindArray(*value);
   }
-  if (type == ValueType::Long && IsNotFinite(*value)) {
-    // Not left to the conversion service, which need not refuse these.
-    writeBackTarget_ = nullptr;
-    return DISP_E_OVERFLOW;
+  if (type == ValueType::Long) {
+    return BindLongValue(*value);
   }
   VARIANT converted;
   VariantInit(&converted);
   const HRESULT hr = VariantChangeType(&converted, value, 0, exact);
   if (FAILED(hr)) {
-    writeBackTarget_ = nullptr;
     return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
   }
-  if (type == ValueType::Text) {
-    ownedText_ = converted.bstrVal;
-    text_ = &ownedText_;
-  } else {
-    ownedLong_ = converted.lVal;
-    long_ = &ownedLong_;
+  ownedText_ = converted.bstrVal;
+  text_ = &ownedText_;
+  return S_OK;
+}
+
+HRESULT BoundArgument::BindLongValue(VARIANT& value) {
+  if (IsNotFinite(value)) {
+    // Not left to the conversion service, which need not refuse these.
+    return DISP_E_OVERFLOW;
+  }
+  VARIANT converted;
+  VariantInit(&converted);
+  const HRESULT hr = VariantChangeType(&converted, &value, 0, VT_I4);
+  if (FAILED(hr)) {
+    return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+  }
+  ownedLong_ = converted.lVal;
+  long_ = &ownedLong_;
+  return S_OK;
+}
+
+HRESULT BoundArgument::BindWrittenBackLong(VARIANT& argument) {
+  VARIANT* value = ReferredVariant(&argument);
+  if (value == nullptr) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  // A variable of a type of its own, passed directly or at the end of a
+  // chain: only a number takes the integer back.
+  const bool typed = (value->vt & VT_BYREF) != 0;
+  const auto type = static_cast<VARTYPE>(value->vt & ~VT_BYREF);
+  if (typed && (BytesOfNumber(type) == 0 || value->byref == nullptr)) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  const HRESULT hr = BindLongValue(*value);
+  if (FAILED(hr)) {
+    return hr;
+  }
+  if (typed) {
+    writeBackPlace_ = value->byref;
+    writeBackType_ = type;
+  } else if (value != &argument) {
+    writeBackVariant_ = value;
   }
   return S_OK;
 }
@@ -133,21 +193,42 @@ HRESULT BoundArgument::BindArray(const VARIANT& argument) {
 }
 
 bool BoundArgument::IsSameVariableAs(const BoundArgument& other) const {
-  if (writeBackTarget_ != nullptr) {
-    return writeBackTarget_ == other.writeBackTarget_;
+  if (writeBackVariant_ != nullptr) {
+    return writeBackVariant_ == other.writeBackVariant_;
   }
-  return long_ != nullptr && long_ == other.long_;
+  return writeBackPlace_ != nullptr && writeBackPlace_ == other.writeBackPlace_ &&
+         writeBackType_ == other.writeBackType_;
 }
 
 void BoundArgument::ShareIntegerOf(const BoundArgument& other) { long_ = other.long_; }
 
-void BoundArgument::WriteBack() {
-  if (writeBackTarget_ == nullptr || long_ == nullptr) {
-    return;
+HRESULT BoundArgument::PrepareWriteBack() {
+  if (writeBackPlace_ == nullptr) {
+    return S_OK;
   }
-  VariantClear(writeBackTarget_);
-  writeBackTarget_->vt = VT_I4;
-  writeBackTarget_->lVal = *long_;
+  VARIANT integer;
+  VariantInit(&integer);
+  integer.vt = VT_I4;
+  integer.lVal = *long_;
+  VARIANT converted;
+  VariantInit(&converted);
+  const HRESULT hr = VariantChangeType(&converted, &integer, 0, writeBackType_);
+  if (FAILED(hr)) {
+    return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+  }
+  // Every member of the variant's union starts at the same place.
+  std::memcpy(pending_, &converted.bVal, BytesOfNumber(writeBackType_));
+  return S_OK;
+}
+
+void BoundArgument::WriteBack() {
+  if (writeBackVariant_ != nullptr) {
+    VariantClear(writeBackVariant_);
+    writeBackVariant_->vt = VT_I4;
+    writeBackVariant_->lVal = *long_;
+  } else if (writeBackPlace_ != nullptr) {
+    std::memcpy(writeBackPlace_, pending_, BytesOfNumber(writeBackType_));
+  }
 }
 
 }  // namespace corvanta

@@ -1,11 +1,23 @@
 // One dispatch argument bound to a parameter of a member. An argument of
 // the parameter's exact by-reference type is used in place, and so is a
 // text held in a VARIANT; a by-reference VARIANT is unwrapped (through a
-// short chain of them, never a cycle) and its value converted, and can be
-// written back as a 32-bit integer; a value is converted with the usual
-// variant coercion, except that a NaN or an infinity is no 32-bit integer.
-// A byte-array parameter also takes an array of variants, which is handed
-// to the member as it is: the member reads its elements as bytes.
+// short chain of them, never a cycle) and its value converted; a value is
+// converted with the usual variant coercion, except that a NaN or an
+// infinity is no 32-bit integer. A byte-array parameter also takes an array
+// of variants, which is handed to the member as it is: the member reads its
+// elements as bytes.
+//
+// An integer that the member writes back goes to the caller's variable in
+// that variable's own type: a variable of variant type receives a 32-bit
+// integer (VT_I4); a variable of a numeric type (VT_BYREF with VT_I1,
+// VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_INT, VT_UINT, VT_I8, VT_UI8,
+// VT_R4 or VT_R8, passed directly or at the end of a chain of variants)
+// receives the integer converted to its type, and DISP_E_OVERFLOW when it
+// does not fit; a variable of any other type (currency, decimal, date,
+// Boolean, text, ...) is refused with DISP_E_TYPEMISMATCH before the member
+// runs. The member works on a copy of each such integer, so that nothing
+// reaches the caller's variables until every one is known to take its
+// value.
 #pragma once
 
 #include "component/member_table.h"
@@ -21,8 +33,8 @@ class BoundArgument {
   ~BoundArgument();
 
   // DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the argument cannot be had
-  // as `type`.
-  HRESULT Bind(VARIANTARG& argument, ValueType type);
+  // as `type`, or, when the member writes it back, cannot take it back.
+  HRESULT Bind(VARIANTARG& argument, ValueType type, bool writtenBack);
 
   BSTR* Text() { return text_; }
   LONG* Long() { return long_; }
@@ -37,14 +49,28 @@ class BoundArgument {
   // one variable passed for two parameters is seen.
   void ShareIntegerOf(const BoundArgument& other);
 
-  // Stores the integer that the member left back into the caller's
-  // variant, when the caller passed one by reference.
+  // Converts the integer that the member left to the type of the caller's
+  // variable, when the caller passed one by reference: DISP_E_OVERFLOW when
+  // it does not fit, and nothing is written.
+  HRESULT PrepareWriteBack();
+
+  // Stores the integer that PrepareWriteBack converted into the caller's
+  // variable.
   void WriteBack();
 
  private:
   HRESULT BindArray(const VARIANT& argument);
+  HRESULT BindLongValue(VARIANT& value);
+  HRESULT BindWrittenBackLong(VARIANT& argument);
 
-  VARIANT* writeBackTarget_ = nullptr;
+  // A variable of variant type, which takes the integer as VT_I4 ...
+  VARIANT* writeBackVariant_ = nullptr;
+  // ... or a variable of the numeric type writeBackType_, which takes it
+  // converted: the bytes of its value are in pending_ once
+  // PrepareWriteBack has converted it.
+  void* writeBackPlace_ = nullptr;
+  VARTYPE writeBackType_ = VT_EMPTY;
+  unsigned char pending_[8] = {};
   BSTR ownedText_ = nullptr;
   BSTR* text_ = nullptr;
   LONG ownedLong_ = 0;

@@ -262,6 +262,187 @@ TEST_F(DispatchTest, LongLeftRotateOfOneVariablePassedTwiceRotatesTheCountWritte
   }
 }
 
+// A caller's variable of a type of its own: `storage` holds its value as a
+// variant of that type would, and Reference() is the argument that refers
+// to it, VT_BYREF with the type.
+struct TypedVariable {
+  VARIANT storage;
+  VARTYPE type;
+
+  TypedVariable(VARTYPE variableType, LONG n) : type(variableType) {
+    VariantInit(&storage);
+    VARIANT integer;
+    VariantInit(&integer);
+    integer.vt = VT_I4;
+    integer.lVal = n;
+    EXPECT_EQ(VariantChangeType(&storage, &integer, 0, type), S_OK) << type;
+  }
+
+  VARIANT Reference() {
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = static_cast<VARTYPE>(VT_BYREF | type);
+    reference.byref = &storage.bVal;
+    return reference;
+  }
+
+  // The value it holds now, as a double (every case fits one exactly).
+  double Now() const {
+    VARIANT real;
+    VariantInit(&real);
+    EXPECT_EQ(VariantChangeType(&real, &storage, 0, VT_R8), S_OK) << type;
+    return real.dblVal;
+  }
+};
+
+// LongLeftRotate(value, Bits) with both variables of one numeric type, by
+// reference: each comes back changed, in its own type, or, when the rotated
+// value does not fit that type, the call fails with DISP_E_OVERFLOW naming
+// `value` (position 1 in rgvarg) and neither variable is written.
+TEST_F(DispatchTest, LongLeftRotateWritesBackInTheTypeOfEachVariable) {
+  const struct {
+    VARTYPE type;
+    LONG value;
+    LONG bits;
+    HRESULT status;
+    LONG valueAfter;
+    LONG bitsAfter;
+  } cases[] = {
+      {VT_I1, 1, 33, S_OK, 2, 1},
+      {VT_I1, -64, 33, S_OK, -127, 1},
+      {VT_I1, 64, 33, DISP_E_OVERFLOW, 64, 33},
+      {VT_UI1, 1, 33, S_OK, 2, 1},
+      {VT_UI1, 200, 33, DISP_E_OVERFLOW, 200, 33},
+      {VT_I2, 1, 33, S_OK, 2, 1},
+      {VT_I2, 0x4000, 33, DISP_E_OVERFLOW, 0x4000, 33},
+      {VT_I2, 5, -33, S_OK, 5, -1},
+      {VT_UI2, 0x4000, 33, S_OK, 0x8000, 1},
+      {VT_UI2, 0x8000, 33, DISP_E_OVERFLOW, 0x8000, 33},
+      {VT_I4, 1, 33, S_OK, 2, 1},
+      {VT_I4, 0x40000000, 33, S_OK, std::numeric_limits<LONG>::min(), 1},
+      {VT_INT, 1, 33, S_OK, 2, 1},
+      {VT_UI4, 1, 33, S_OK, 2, 1},
+      // The rotated value is the integer 0x80000000, which is negative.
+      {VT_UI4, 0x40000000, 33, DISP_E_OVERFLOW, 0x40000000, 33},
+      {VT_UINT, 0x40000000, 33, DISP_E_OVERFLOW, 0x40000000, 33},
+      {VT_I8, 1, 63, S_OK, std::numeric_limits<LONG>::min(), 31},
+      {VT_UI8, 3, 33, S_OK, 6, 1},
+      {VT_R4, 3, 40, S_OK, 768, 8},
+      {VT_R8, 1, 62, S_OK, 0x40000000, 30},
+  };
+  for (const auto& c : cases) {
+    TypedVariable value(c.type, c.value);
+    TypedVariable bits(c.type, c.bits);
+    VARIANT valueRef = value.Reference();
+    VARIANT bitsRef = bits.Reference();
+    EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&valueRef, &bitsRef}), c.status) << c.type << " " << c.value;
+    if (c.status == S_OK) {
+      EXPECT_EQ(result.value.vt, VT_I4) << c.type << " " << c.value;
+      EXPECT_EQ(result.value.lVal, c.valueAfter) << c.type << " " << c.value;
+    } else {
+      EXPECT_EQ(argumentError, 1u) << c.type << " " << c.value;
+      EXPECT_EQ(result.value.vt, VT_EMPTY) << c.type << " " << c.value;
+    }
+    EXPECT_EQ(value.Now(), c.valueAfter) << c.type << " " << c.value;
+    EXPECT_EQ(bits.Now(), c.bitsAfter) << c.type << " " << c.value;
+    EXPECT_EQ(value.storage.vt, c.type);
+  }
+}
+
+// A variable of any other type cannot take the integer back: the call is
+// refused before the member runs, naming the argument, directly or at the
+// end of a chain of variants.
+TEST_F(DispatchTest, LongLeftRotateRefusesVariablesThatCannotTakeAnInteger) {
+  Text one("1");
+  BSTR text = SysAllocString(one.Get());
+  VARIANT_BOOL boolean = VARIANT_TRUE;
+  DATE date = 1.0;
+  SCODE error = 1;
+  CY currency{};
+  currency.int64 = 10000;
+  DECIMAL decimal{};
+  decimal.Lo64 = 1;
+  const struct {
+    const char* what;
+    VARTYPE type;
+    void* place;
+  } refused[] = {
+      {"a text", VT_BSTR, &text},           {"a Boolean", VT_BOOL, &boolean},
+      {"a date", VT_DATE, &date},           {"an error code", VT_ERROR, &error},
+      {"a decimal", VT_DECIMAL, &decimal},  {"a currency amount", VT_CY, &currency},
+      {"a null reference", VT_I4, nullptr},
+  };
+  for (const auto& c : refused) {
+    VARIANT direct;
+    VariantInit(&direct);
+    direct.vt = static_cast<VARTYPE>(VT_BYREF | c.type);
+    direct.byref = c.place;
+    Variant variable;
+    variable.value = direct;
+    VARIANT chained = RefTo(variable.value);
+    for (VARIANT* argument : {&direct, &chained}) {
+      TypedVariable other(VT_I4, 33);
+      VARIANT otherRef = other.Reference();
+      EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {argument, &otherRef}), DISP_E_TYPEMISMATCH) << c.what;
+      EXPECT_EQ(argumentError, 1u) << c.what;
+      EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&otherRef, argument}), DISP_E_TYPEMISMATCH) << c.what;
+      EXPECT_EQ(argumentError, 0u) << c.what;
+      EXPECT_EQ(other.Now(), 33) << c.what;
+    }
+    variable.value.vt = VT_EMPTY;  // it only referred to the variable above
+  }
+  EXPECT_EQ(boolean, VARIANT_TRUE);
+  EXPECT_EQ(date, 1.0);
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(decimal.Lo64, 1u);
+  EXPECT_EQ(currency.int64, 10000);
+  EXPECT_EQ(AsciiOf(text), "1");
+  SysFreeString(text);
+}
+
+// A variable of variant type that refers on to a variable of a numeric type
+// writes through to it; one passed for both parameters is written once, and
+// a failed write leaves it as it was. A variable of the parameter's own type
+// is not written either when the other one cannot take its value.
+TEST_F(DispatchTest, LongLeftRotateWritesNothingUnlessEveryVariableTakesItsValue) {
+  TypedVariable shortValue(VT_I2, 1);
+  Variant holder;
+  holder.value = shortValue.Reference();
+  VARIANT chained = RefTo(holder.value);
+  TypedVariable bits(VT_I4, 33);
+  VARIANT bitsRef = bits.Reference();
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&chained, &bitsRef}), S_OK);
+  EXPECT_EQ(holder.value.vt, VT_BYREF | VT_I2);
+  EXPECT_EQ(shortValue.Now(), 2);
+  EXPECT_EQ(bits.Now(), 1);
+
+  TypedVariable big(VT_I2, 0x4000);
+  VARIANT bigRef = big.Reference();
+  TypedVariable exactBits(VT_I4, 33);
+  VARIANT exactBitsRef = exactBits.Reference();
+  EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&bigRef, &exactBitsRef}), DISP_E_OVERFLOW);
+  EXPECT_EQ(argumentError, 1u);
+  EXPECT_EQ(big.Now(), 0x4000);
+  EXPECT_EQ(exactBits.Now(), 33);
+
+  // One variable for both: 33 is written back as the count 1, which then
+  // rotates 1 to 2; 39 gives the count 7 and 7 rotated by 7, 896, which no
+  // VT_I1 holds.
+  TypedVariable both(VT_I2, 33);
+  VARIANT bothRef = both.Reference();
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&bothRef, &bothRef}), S_OK);
+  EXPECT_EQ(result.value.lVal, 2);
+  EXPECT_EQ(both.Now(), 2);
+  TypedVariable small(VT_I1, 39);
+  VARIANT smallRef = small.Reference();
+  EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&smallRef, &smallRef}), DISP_E_OVERFLOW);
+  EXPECT_EQ(small.Now(), 39);
+  TypedVariable wide(VT_I8, 39);
+  VARIANT wideRef = wide.Reference();
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&wideRef, &wideRef}), S_OK);
+  EXPECT_EQ(wide.Now(), 896);
+}
+
 TEST_F(DispatchTest, ReferenceChainsAreFollowedToABoundAndCyclesAreRefused) {
   // links[0] refers to links[1] and so on; the last link holds the value.
   std::vector<VARIANT> links(10);

@@ -238,6 +238,7 @@ class Dispatch : public Members {
     const HRESULT hr =
         object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, &badArgument);
     lastException_ = hr == DISP_E_EXCEPTION ? exception.scode : 0;
+    lastArgumentError_ = badArgument;
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
@@ -245,6 +246,7 @@ class Dispatch : public Members {
   }
 
   SCODE lastException_ = 0;
+  UINT lastArgumentError_ = 0;
 };
 
 TEST_F(Dispatch, NamesMapToTheirDispids) {
@@ -281,6 +283,41 @@ TEST_F(Dispatch, LongLeftRotateWritesVariablesBack) {
   EXPECT_EQ(V_I4(&result), 2);
   EXPECT_EQ(value, 2);
   EXPECT_EQ(bits, 1);
+}
+
+// Variables of another integer type come back in their own type, or, when
+// the rotated value does not fit it, the call fails naming `value` and
+// neither variable is written.
+TEST_F(Dispatch, LongLeftRotateWritesShortVariablesBackInTheirType) {
+  const struct {
+    SHORT value;
+    HRESULT status;
+    SHORT valueAfter;
+    SHORT bitsAfter;
+  } cases[] = {{1, S_OK, 2, 1}, {0x4000, DISP_E_OVERFLOW, 0x4000, 33}};
+  for (const auto& c : cases) {
+    SHORT value = c.value;
+    SHORT bits = 33;
+    VARIANTARG arguments[2];
+    VariantInit(&arguments[0]);
+    VariantInit(&arguments[1]);
+    V_VT(&arguments[0]) = VT_BYREF | VT_I2;  // Bits, the last argument
+    V_I2REF(&arguments[0]) = &bits;
+    V_VT(&arguments[1]) = VT_BYREF | VT_I2;
+    V_I2REF(&arguments[1]) = &value;
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(Invoke(IdOf(L"LongLeftRotate"), DISPATCH_METHOD, {arguments[0], arguments[1]}, &result), c.status)
+        << c.value;
+    if (c.status == S_OK) {
+      EXPECT_EQ(V_VT(&result), VT_I4) << c.value;
+      EXPECT_EQ(V_I4(&result), c.valueAfter) << c.value;
+    } else {
+      EXPECT_EQ(lastArgumentError_, 1u) << c.value;
+    }
+    EXPECT_EQ(value, c.valueAfter) << c.value;
+    EXPECT_EQ(bits, c.bitsAfter) << c.value;
+  }
 }
 
 // As VBA's o.LongLeftRotate(Bits:=33, value:=1) and PowerShell pass them:
