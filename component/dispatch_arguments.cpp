@@ -47,7 +47,9 @@ bool IsNotFinite(const VARIANT& value) {
 }
 
 // The bytes of a variable of a numeric type that takes an integer written
-// back in its own type; 0 for any other type.
+// back in its own type; 0 for any other type. The unsigned 32-bit types
+// are not among them: the system's conversion takes a negative integer for
+// them as its 32-bit pattern, the Linux layer's as a value out of range.
 std::size_t BytesOfNumber(VARTYPE type) {
   switch (type) {
     case VT_I1:
@@ -57,9 +59,7 @@ std::size_t BytesOfNumber(VARTYPE type) {
     case VT_UI2:
       return 2;
     case VT_I4:
-    case VT_UI4:
     case VT_INT:
-    case VT_UINT:
     case VT_R4:
       return 4;
     case VT_I8:

@@ -10,10 +10,10 @@
 // An integer that the member writes back goes to the caller's variable in
 // that variable's own type: a variable of variant type receives a 32-bit
 // integer (VT_I4); a variable of a numeric type (VT_BYREF with VT_I1,
-// VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_INT, VT_UINT, VT_I8, VT_UI8,
-// VT_R4 or VT_R8, passed directly or at the end of a chain of variants)
-// receives the integer converted to its type, and DISP_E_OVERFLOW when it
-// does not fit; a variable of any other type (currency, decimal, date,
+// VT_UI1, VT_I2, VT_UI2, VT_I4, VT_INT, VT_I8, VT_UI8, VT_R4 or VT_R8,
+// passed directly or at the end of a chain of variants) receives the
+// integer converted to its type, and DISP_E_OVERFLOW when it does not fit;
+// a variable of any other type (unsigned 32-bit, currency, decimal, date,
 // Boolean, text, ...) is refused with DISP_E_TYPEMISMATCH before the member
 // runs. The member works on a copy of each such integer, so that nothing
 // reaches the caller's variables until every one is known to take its

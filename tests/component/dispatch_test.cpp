@@ -288,9 +288,10 @@ struct TypedVariable {
 
   // The value it holds now, as a double (every case fits one exactly).
   double Now() const {
+    VARIANT held = storage;
     VARIANT real;
     VariantInit(&real);
-    EXPECT_EQ(VariantChangeType(&real, &storage, 0, VT_R8), S_OK) << type;
+    EXPECT_EQ(VariantChangeType(&real, &held, 0, VT_R8), S_OK) << type;
     return real.dblVal;
   }
 };
@@ -321,10 +322,6 @@ TEST_F(DispatchTest, LongLeftRotateWritesBackInTheTypeOfEachVariable) {
       {VT_I4, 1, 33, S_OK, 2, 1},
       {VT_I4, 0x40000000, 33, S_OK, std::numeric_limits<LONG>::min(), 1},
       {VT_INT, 1, 33, S_OK, 2, 1},
-      {VT_UI4, 1, 33, S_OK, 2, 1},
-      // The rotated value is the integer 0x80000000, which is negative.
-      {VT_UI4, 0x40000000, 33, DISP_E_OVERFLOW, 0x40000000, 33},
-      {VT_UINT, 0x40000000, 33, DISP_E_OVERFLOW, 0x40000000, 33},
       {VT_I8, 1, 63, S_OK, std::numeric_limits<LONG>::min(), 31},
       {VT_UI8, 3, 33, S_OK, 6, 1},
       {VT_R4, 3, 40, S_OK, 768, 8},
@@ -358,6 +355,8 @@ TEST_F(DispatchTest, LongLeftRotateRefusesVariablesThatCannotTakeAnInteger) {
   VARIANT_BOOL boolean = VARIANT_TRUE;
   DATE date = 1.0;
   SCODE error = 1;
+  ULONG unsigned32 = 1;
+  UINT unsignedInt = 1;
   CY currency{};
   currency.int64 = 10000;
   DECIMAL decimal{};
@@ -367,9 +366,15 @@ TEST_F(DispatchTest, LongLeftRotateRefusesVariablesThatCannotTakeAnInteger) {
     VARTYPE type;
     void* place;
   } refused[] = {
-      {"a text", VT_BSTR, &text},           {"a Boolean", VT_BOOL, &boolean},
-      {"a date", VT_DATE, &date},           {"an error code", VT_ERROR, &error},
-      {"a decimal", VT_DECIMAL, &decimal},  {"a currency amount", VT_CY, &currency},
+      {"a text", VT_BSTR, &text},
+      {"a Boolean", VT_BOOL, &boolean},
+      {"a date", VT_DATE, &date},
+      {"an error code", VT_ERROR, &error},
+      {"a decimal", VT_DECIMAL, &decimal},
+      {"a currency amount", VT_CY, &currency},
+      // The platforms' conversions differ on negative integers for these.
+      {"an unsigned 32-bit integer", VT_UI4, &unsigned32},
+      {"an unsigned int", VT_UINT, &unsignedInt},
       {"a null reference", VT_I4, nullptr},
   };
   for (const auto& c : refused) {
@@ -396,6 +401,8 @@ TEST_F(DispatchTest, LongLeftRotateRefusesVariablesThatCannotTakeAnInteger) {
   EXPECT_EQ(error, 1);
   EXPECT_EQ(decimal.Lo64, 1u);
   EXPECT_EQ(currency.int64, 10000);
+  EXPECT_EQ(unsigned32, 1u);
+  EXPECT_EQ(unsignedInt, 1u);
   EXPECT_EQ(AsciiOf(text), "1");
   SysFreeString(text);
 }
