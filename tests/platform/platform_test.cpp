@@ -151,6 +151,16 @@ TEST(Platform, AnsiConversionOfEachCharacterAtEachPlace) {
   EXPECT_EQ(std::string(out, 33), std::string(15, 'a') + "??" + std::string(16, 'a'));
 }
 
+// The layer knows no flags (WC_NO_BEST_FIT_CHARS among them) and refuses
+// them rather than converting otherwise than asked.
+TEST(Platform, AnsiConversionRefusesFlags) {
+  const OLECHAR text[] = {0x0100, u'a'};
+  char out[4] = {};
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0x400, text, 2, out, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0x400, text, 2, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 2, out, 4, nullptr, nullptr), 2);
+}
+
 // A text made only of characters above 0x7F, most of them ones that are
 // not their own bytes, so that every run goes through the table; then the
 // same text with a character that has no byte at each place.

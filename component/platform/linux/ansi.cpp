@@ -47,8 +47,8 @@ inline unsigned ByteOfUnit(WCHAR unit) { return kBytes.bytes[unit]; }
 // Units below 0x100 other than 0x80 to 0x9F are their own bytes. The text
 // is narrowed 64 units at a time, 16 to a chunk, in vector registers where
 // the processor has SSE2; then each run of 8 of those units that holds
-// others (the euro sign, quotes, dashes ...) is converted again, unit by
-// unit through the table.
+// others (the euro sign, quotes, dashes, letters written by best fit ...)
+// is converted again, unit by unit through the table.
 constexpr std::size_t kChunk = 16;
 constexpr std::size_t kBlock = 4 * kChunk;
 constexpr std::size_t kRun = 8;
