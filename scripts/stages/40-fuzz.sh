@@ -6,6 +6,12 @@
 # regression test by being added to fuzz/corpus/<target>/, which the
 # ordinary test suites replay.
 #
+# Every target runs at its full length limit from the start
+# (-len_control=0: libFuzzer would otherwise grow the limit slowly from a
+# few hundred bytes, and a 60-second run would never try long inputs), and
+# its corpus holds a seed of that length ("longest-input"). The stage
+# prints the longest input that each run added to its working corpus.
+#
 # CORVANTA_FUZZ_SECONDS sets the time of each target (default 60), and
 # CORVANTA_FUZZ_BUILD the build directory (default build/fuzz).
 source "$(dirname "$0")/../lib.sh"
@@ -34,14 +40,18 @@ for entry in "${targets[@]}"; do
   findings=$build/findings/$target
   log=$build/$target.log
   mkdir -p "$work" "$findings"
+  started=$build/$target.started
+  : >"$started"
   banner "fuzzing $target for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -print_final_stats=1 \
+    "$program" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
   result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total_runs=$((total_runs + runs))
+  longest=$(find "$work" -type f -newer "$started" -printf '%s\n' | sort -n | tail -n 1)
+  echo "$target: the longest input added in this run has ${longest:-0} bytes (limit $max_len)"
   if [ "$result" -eq 0 ]; then
     echo "$target: $runs executions, no finding"
     echo "fuzz_$target 1 0" >>"$CORVANTA_RESULTS"
