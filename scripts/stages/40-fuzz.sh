@@ -10,7 +10,9 @@
 # (-len_control=0: libFuzzer would otherwise grow the limit slowly from a
 # few hundred bytes, and a 60-second run would never try long inputs), and
 # its corpus holds a seed of that length ("longest-input"). The stage
-# prints the longest input that each run added to its working corpus.
+# prints how many of each run's mutations started from an input at the
+# limit (from libFuzzer's corpus statistics), and the longest input that
+# the run added to its working corpus.
 #
 # CORVANTA_FUZZ_SECONDS sets the time of each target (default 60), and
 # CORVANTA_FUZZ_BUILD the build directory (default build/fuzz).
@@ -44,14 +46,17 @@ for entry in "${targets[@]}"; do
   : >"$started"
   banner "fuzzing $target for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$program" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=30 -print_final_stats=1 \
+    "$program" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=30 -print_final_stats=1 -print_corpus_stats=1 \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
   result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total_runs=$((total_runs + runs))
   longest=$(find "$work" -type f -newer "$started" -printf '%s\n' | sort -n | tail -n 1)
-  echo "$target: the longest input added in this run has ${longest:-0} bytes (limit $max_len)"
+  at_limit=$(awk -v limit="$max_len" '/ sz: / { for (i = 1; i < NF; ++i) { if ($i == "sz:") size = $(i + 1); if ($i == "runs:") runs = $(i + 1) }
+                                               if (size == limit) { units++; total += runs } }
+                                      END { printf "%d mutations started from the %d inputs", total, units }' "$log")
+  echo "$target: $at_limit of $max_len bytes (the limit); the longest input that the run added has ${longest:-0} bytes"
   if [ "$result" -eq 0 ]; then
     echo "$target: $runs executions, no finding"
     echo "fuzz_$target 1 0" >>"$CORVANTA_RESULTS"
