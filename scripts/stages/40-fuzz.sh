@@ -9,7 +9,9 @@
 # Every target runs at its full length limit from the start
 # (-len_control=0: libFuzzer would otherwise grow the limit slowly from a
 # few hundred bytes, and a 60-second run would never try long inputs), and
-# its corpus holds a seed of that length ("longest-input"). The stage
+# its corpus holds a seed of that length ("longest-input"), which the run
+# keeps and mutates even when shorter inputs already cover what it covers
+# (-keep_seed=1). The stage
 # prints how many of each run's mutations started from an input at the
 # limit (from libFuzzer's corpus statistics), and the longest input that
 # the run added to its working corpus.
@@ -41,18 +43,20 @@ for entry in "${targets[@]}"; do
   work=$build/corpus-work/$target
   findings=$build/findings/$target
   log=$build/$target.log
+  # Each run starts from the committed corpus alone, as it does on a fresh
+  # clone: inputs kept from earlier runs would leave the long seeds no
+  # coverage of their own, and libFuzzer would never mutate them.
+  rm -rf "$work"
   mkdir -p "$work" "$findings"
-  started=$build/$target.started
-  : >"$started"
   banner "fuzzing $target for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$program" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=30 -print_final_stats=1 -print_corpus_stats=1 \
-    -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
+    "$program" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -keep_seed=1 -timeout=30 \
+    -print_final_stats=1 -print_corpus_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" >"$log" 2>&1
   result=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   total_runs=$((total_runs + runs))
-  longest=$(find "$work" -type f -newer "$started" -printf '%s\n' | sort -n | tail -n 1)
+  longest=$(find "$work" -type f -printf '%s\n' | sort -n | tail -n 1)
   at_limit=$(awk -v limit="$max_len" '/ sz: / { for (i = 1; i < NF; ++i) { if ($i == "sz:") size = $(i + 1); if ($i == "runs:") runs = $(i + 1) }
                                                if (size == limit) { units++; total += runs } }
                                       END { printf "%d mutations started from the %d inputs", total, units }' "$log")
