@@ -462,6 +462,35 @@ group_faults() {
     CORVANTA_FAIL_MALLOC_FROM=65536 LD_PRELOAD=$CORVANTA_FAILING_MALLOC "$bin" -f abc >"$d/out" 2>"$d/err" </dev/null
     compare "a file that reads but gets no digest from the component" "$?" 1 "" \
       "$E: abc: the component made no digest of it, though it reads (out of memory?)"$'\n'
+    # Every malloc of a worker thread fails, glibc's for the thread storage
+    # of the loaded module among them: each file gets its message.
+    CORVANTA_FAIL_MALLOC_OFF_MAIN=1 LD_PRELOAD=$CORVANTA_FAILING_MALLOC "$bin" -j 2 -f abc f1 abc >"$d/out" 2>"$d/err" \
+      </dev/null
+    compare "malloc failing on every worker thread" "$?" 1 "" \
+      "$E: abc: out of memory"$'\n'"$E: f1: out of memory"$'\n'"$E: abc: out of memory"$'\n'
+    # 200 threads of 8 MiB stacks under an address-space limit: from one
+    # limit to the next, 100 KiB apart over the room of one more thread,
+    # memory runs out at every stage of a worker's start and work. Each run
+    # ends by itself, with every file's line or message. (Not under the
+    # sanitizers, whose runtimes reserve more address space than any limit.)
+    local many=() limit status lines aborted=""
+    for i in $(seq 200); do
+      printf '%s' "$i" >"m$i"
+      many+=("m$i")
+    done
+    checks=$((checks + 1))
+    for limit in $(seq 120000 100 128200); do
+      (ulimit -s 8192 -v "$limit" && exec "$bin" -j 1024 -f "${many[@]}") >"$d/out" 2>"$d/err" </dev/null
+      status=$?
+      lines=$(cat "$d/out" "$d/err" | wc -l)
+      if [ "$status" -gt 1 ] || [ "$lines" != 200 ]; then
+        aborted+=" $limit KiB: exit status $status, $lines lines;"
+      fi
+    done
+    if [ -n "$aborted" ]; then
+      echo "FAIL -j 1024 under ulimit -v:$aborted"
+      failed=$((failed + 1))
+    fi
   fi
 }
 
