@@ -1,6 +1,7 @@
-// The class object of MD5: makes new MD5 objects, refuses aggregation, and
-// counts the locks that clients take on the module. There is one, for the
-// life of the module; each reference to it counts as a live object.
+// The class object of a creatable class: makes new objects of the class
+// `Object` (through its Create), refuses aggregation, and counts the locks
+// that clients take on the module. Each class has one, for the life of the
+// module; each reference to it counts as a live object.
 #pragma once
 
 #include "component/module_counts.h"
@@ -9,17 +10,39 @@
 
 namespace corvanta {
 
-class Md5ClassFactory final : public StaticComObject<ModuleCounts, Exposes<IClassFactory, IID_IClassFactory>> {
+template <typename Object>
+class ClassFactory final : public StaticComObject<ModuleCounts, Exposes<IClassFactory, IID_IClassFactory>> {
  public:
   // The interface `riid` of the class object.
-  static HRESULT Get(REFIID riid, void** object) noexcept;
+  static HRESULT Get(REFIID riid, void** object) noexcept {
+    // Constant-initialised: no constructor runs, and nothing runs at unload.
+    static constinit ClassFactory factory;
+    return factory.QueryInterface(riid, object);
+  }
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override {
+    if (ppvObject == nullptr) {
+      return E_POINTER;
+    }
+    *ppvObject = nullptr;
+    if (pUnkOuter != nullptr) {
+      return CLASS_E_NOAGGREGATION;
+    }
+    return Object::Create(riid, ppvObject);
+  }
+
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override {
+    if (fLock) {
+      ModuleCounts::Lock();
+    } else {
+      ModuleCounts::Unlock();
+    }
+    return S_OK;
+  }
 
  private:
-  constexpr Md5ClassFactory() noexcept = default;
-  ~Md5ClassFactory() = default;
+  constexpr ClassFactory() noexcept = default;
+  ~ClassFactory() = default;
 };
 
 }  // namespace corvanta

@@ -11,15 +11,6 @@ namespace corvanta {
 
 namespace {
 
-const MemberInfo* FindMemberByName(const OLECHAR* name) {
-  for (const MemberInfo& member : Members()) {
-    if (NamesMatch(member.name, name)) {
-      return &member;
-    }
-  }
-  return nullptr;
-}
-
 bool AcceptsFlags(const MemberInfo& member, WORD flags) {
   if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
     return false;
@@ -82,11 +73,11 @@ void DescribeFailure(HRESULT status, EXCEPINFO* exception) {
 
 }  // namespace
 
-HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept {
+HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DISPID* ids) noexcept {
   if (names == nullptr || ids == nullptr || count == 0) {
     return E_INVALIDARG;
   }
-  const MemberInfo* member = FindMemberByName(names[0]);
+  const MemberInfo* member = FindMemberByName(members, names[0]);
   HRESULT hr = S_OK;
   ids[0] = member != nullptr ? member->dispid : DISPID_UNKNOWN;
   if (member == nullptr) {
@@ -108,9 +99,9 @@ HRESULT DispatchIdsOfNames(LPOLESTR* names, UINT count, DISPID* ids) noexcept {
   return hr;
 }
 
-HRESULT DispatchInvoke(Md5Object& object, DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                       EXCEPINFO* exception, UINT* argumentError) {
-  const MemberInfo* member = FindMember(dispid);
+HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WORD flags, DISPPARAMS* parameters,
+                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+  const MemberInfo* member = FindMember(members, dispid);
   if (member == nullptr || !AcceptsFlags(*member, flags)) {
     return DISP_E_MEMBERNOTFOUND;
   }

@@ -2,6 +2,7 @@
 
 #include "component/dispatch.h"
 #include "component/error_reporting.h"
+#include "component/md5_members.h"
 #include "component/type_library.h"
 
 namespace corvanta {
@@ -49,14 +50,14 @@ HRESULT Md5Object::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) 
   if (iTInfo >= TypeInfoCount()) {
     return DISP_E_BADINDEX;
   }
-  return LoadInterfaceTypeInfo(ppTInfo);
+  return LoadTypeInfo(kMd5TypeLibrary, IID__MD5, ppTInfo);
 }
 
 HRESULT Md5Object::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/, DISPID* rgDispId) {
   if (!IsEqualIID(riid, IID_NULL)) {
     return DISP_E_UNKNOWNINTERFACE;
   }
-  return DispatchIdsOfNames(rgszNames, cNames, rgDispId);
+  return DispatchIdsOfNames(Md5Members(), rgszNames, cNames, rgDispId);
 }
 
 HRESULT Md5Object::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
@@ -64,8 +65,9 @@ HRESULT Md5Object::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD 
   if (!IsEqualIID(riid, IID_NULL)) {
     return DISP_E_UNKNOWNINTERFACE;
   }
-  return Guarded(
-      [&] { return DispatchInvoke(*this, dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr); });
+  return Guarded([&] {
+    return DispatchInvoke(*this, Md5Members(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+  });
 }
 
 HRESULT Md5Object::get_RegisterA(BSTR* result) {

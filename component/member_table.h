@@ -1,7 +1,9 @@
-// The members of _MD5 as dispatch sees them: name, DISPID, vtable slot,
-// kind, parameters, result, and the call that runs the member.
-// GetIDsOfNames and Invoke both work from this one table, which follows
-// CorvantaMD5.idl entry for entry.
+// The shape of a member table: each row describes one member of a dual
+// interface as dispatch sees it (name, DISPID, vtable slot, kind,
+// parameters, result) and holds the call that runs the member on an object
+// of the class that implements the interface. GetIDsOfNames and Invoke
+// work from a table (component/dispatch.h); each interface has one, which
+// follows its entry in CorvantaMD5.idl row for row (md5_members.h for _MD5).
 #pragma once
 
 #include <array>
@@ -14,7 +16,6 @@
 namespace corvanta {
 
 class BoundArgument;
-class Md5Object;
 
 enum class MemberKind { PropertyGet, Method };
 
@@ -39,8 +40,9 @@ struct CallResult {
   LONG number = 0;
 };
 
-// Calls the member on `object` with its bound arguments.
-using MemberCall = HRESULT (*)(Md5Object& object, const BoundArguments& arguments, CallResult& result);
+// Calls the member on `object`, an object of the table's class, with its
+// bound arguments.
+using MemberCall = HRESULT (*)(IDispatch& object, const BoundArguments& arguments, CallResult& result);
 
 struct MemberInfo {
   std::string_view name;
@@ -54,10 +56,12 @@ struct MemberInfo {
   MemberCall call;
 };
 
-// In slot order.
-std::span<const MemberInfo> Members();
+// A member table, in slot order.
+using MemberTable = std::span<const MemberInfo>;
 
-const MemberInfo* FindMember(DISPID dispid);
+const MemberInfo* FindMember(MemberTable members, DISPID dispid);
+
+const MemberInfo* FindMemberByName(MemberTable members, const OLECHAR* name);
 
 // Letters are compared without regard to case.
 bool NamesMatch(std::string_view name, const OLECHAR* candidate);

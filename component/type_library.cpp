@@ -1,6 +1,7 @@
 #include "component/type_library.h"
 
-#include "component/identifiers.h"
+#include <string>
+
 #include "component/module_path.h"
 
 namespace corvanta {
@@ -9,19 +10,26 @@ namespace corvanta {
 
 UINT TypeInfoCount() noexcept { return 1; }
 
-HRESULT LoadInterfaceTypeInfo(ITypeInfo** typeInfo) noexcept {
+HRESULT LoadTypeInfo(UINT resource, REFIID iid, ITypeInfo** typeInfo) noexcept {
   *typeInfo = nullptr;
   try {
-    const std::basic_string<OLECHAR> path = ModulePath();
+    std::basic_string<OLECHAR> path = ModulePath();
     if (path.empty()) {
       return E_FAIL;
+    }
+    // The module's path alone names its first TYPELIB resource; any other
+    // is named by its index after a backslash.
+    if (resource != 1) {
+      for (const char c : std::string("\\") + std::to_string(resource)) {
+        path.push_back(static_cast<OLECHAR>(c));
+      }
     }
     ITypeLib* library = nullptr;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
     if (FAILED(hr)) {
       return hr;
     }
-    hr = library->GetTypeInfoOfGuid(IID__MD5, typeInfo);
+    hr = library->GetTypeInfoOfGuid(iid, typeInfo);
     library->Release();
     return hr;
   } catch (...) {
@@ -33,7 +41,7 @@ HRESULT LoadInterfaceTypeInfo(ITypeInfo** typeInfo) noexcept {
 
 UINT TypeInfoCount() noexcept { return 0; }
 
-HRESULT LoadInterfaceTypeInfo(ITypeInfo** typeInfo) noexcept {
+HRESULT LoadTypeInfo(UINT /*resource*/, REFIID /*iid*/, ITypeInfo** typeInfo) noexcept {
   *typeInfo = nullptr;
   return DISP_E_BADINDEX;
 }

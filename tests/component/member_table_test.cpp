@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "component/identifiers.h"
+#include "component/md5_members.h"
 
 namespace corvanta::testing {
 namespace {
@@ -117,7 +118,7 @@ ValueType TypeOf(const std::string& idlType) {
 
 TEST(MemberTable, FollowsTheInterfaceDescriptionSlotForSlot) {
   const std::vector<IdlMember> idl = InterfaceMembers(ReadIdl());
-  const auto table = Members();
+  const auto table = Md5Members();
   ASSERT_EQ(idl.size(), 11u);
   ASSERT_EQ(table.size(), idl.size());
   for (std::size_t i = 0; i < idl.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client_support.h"
+#include "component/md5_members.h"
 #include "component/member_table.h"
 
 namespace corvanta::client {
@@ -231,7 +232,7 @@ TEST_F(TypeLibrary, DispatchHalfIsMarkedDual) {
 TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
   Ref<ITypeInfo> vtable;
   ASSERT_NO_FATAL_FAILURE(LoadInterface(vtable));
-  const auto members = Members();
+  const auto members = Md5Members();
   ASSERT_EQ(members.size(), 11u);
   for (UINT i = 0; i < members.size(); ++i) {
     const MemberInfo& member = members[i];
