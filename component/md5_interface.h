@@ -1,6 +1,9 @@
-// The dual interface _MD5: IDispatch followed by the eleven members in
-// slot order (slots 7 to 17). Every named parameter is passed by
-// reference; a result is the last parameter, a pointer to its place.
+// The C++ declaration of the dual interface _MD5 of CorvantaMD5.idl:
+// IDispatch followed by the members in the IDL's order, from slot 7 on.
+// Every named parameter is passed by reference; a result is the last
+// parameter, a pointer to its place. tests/component/interface_slots_test.cpp
+// calls every row of the member table through the slot that the row names
+// and fails when this order is not the IDL's.
 #pragma once
 
 #include "component/platform/com_object.h"
