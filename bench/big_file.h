@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/message_limits.h"
+#include "component/message_limits.h"
 
 namespace corvanta::bench {
 

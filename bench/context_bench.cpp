@@ -10,6 +10,7 @@
 #include "bench/openssl_md5.h"
 #include "bench/texts.h"
 #include "engine/digest_object.h"
+#include "operations/string_digest.h"
 
 namespace corvanta::bench {
 namespace {
@@ -45,7 +46,7 @@ void TextCorvanta(benchmark::State& state) {
   const auto text = BenchText(state.range(0));
   DigestObject object;
   for (auto _ : state) {
-    auto digest = object.MD5(TextView(text));
+    auto digest = MD5(object, TextView(text));
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -8,6 +8,7 @@
 #include "bench/big_file.h"
 #include "bench/openssl_md5.h"
 #include "engine/digest_object.h"
+#include "operations/file_digest.h"
 
 namespace corvanta::bench {
 namespace {
@@ -21,7 +22,7 @@ void FileCorvanta(benchmark::State& state) {
   const std::basic_string<OLECHAR> name(path.begin(), path.end());
   DigestObject object;
   for (auto _ : state) {
-    auto digest = object.Md5_File(TextView(name));
+    auto digest = Md5_File(object, TextView(name));
     if (digest.Length() != 16) {
       state.SkipWithError("Md5_File gave no digest");
       break;

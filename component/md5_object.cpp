@@ -4,6 +4,8 @@
 #include "component/error_reporting.h"
 #include "component/md5_members.h"
 #include "component/type_library.h"
+#include "operations/file_digest.h"
+#include "operations/string_digest.h"
 
 namespace corvanta {
 
@@ -93,7 +95,7 @@ HRESULT Md5Object::MD5(BSTR* SourceString, BSTR* result) {
     }
     return ReportStatus(E_POINTER);
   }
-  return TextMember(result, [&] { return digest_.MD5(ViewOf(*SourceString)); });
+  return TextMember(result, [&] { return corvanta::MD5(digest_, ViewOf(*SourceString)); });
 }
 
 HRESULT Md5Object::Md5_File(BSTR* InFile, BSTR* result) {
@@ -103,7 +105,7 @@ HRESULT Md5Object::Md5_File(BSTR* InFile, BSTR* result) {
     }
     return ReportStatus(E_POINTER);
   }
-  return TextMember(result, [&] { return digest_.Md5_File(ViewOf(*InFile)); });
+  return TextMember(result, [&] { return corvanta::Md5_File(digest_, ViewOf(*InFile)); });
 }
 
 HRESULT Md5Object::GetValues(BSTR* result) {

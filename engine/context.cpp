@@ -9,10 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "component/message_limits.h"
 #include "component/runtime/checked_arithmetic.h"
 #include "engine/block_layout.h"
 #include "engine/digest_object.h"
-#include "engine/message_limits.h"
 
 namespace corvanta {
 

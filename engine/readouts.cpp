@@ -40,13 +40,7 @@ void AppendWordHex(ShortText<N>& text, Word word) {
 
 }  // namespace
 
-WordHexText DigestObject::WordToHex(const Word& word) {
-  WordHexText text;
-  AppendWordHex(text, word);
-  return text;
-}
-
-// WordToHex of word C, then of word A, written straight into one text.
+// The eight digits of word C, then those of word A, lowest byte first.
 DigestText DigestObject::GetValues() const {
   DigestText text;
   AppendWordHex(text, Registers[2]);

@@ -1,6 +1,6 @@
-// Addition modulo 2^32 and left rotation of words. The results are those of
-// adding by 16-bit halves and rotating one bit per pass; native unsigned
-// arithmetic gives them directly and can never overflow.
+// Word arithmetic: a whole number turned into a word (ToSignedWord), and
+// left rotation (LongLeftRotate), whose result is that of rotating one bit
+// per pass, done in one rotation of the unsigned pattern.
 #include <cstdint>
 
 #include "component/runtime/double_to_long.h"
@@ -13,12 +13,6 @@ namespace {
 std::uint32_t Bits32(Word word) { return static_cast<std::uint32_t>(word); }
 
 }  // namespace
-
-Word DigestObject::AddWords(const Word& a, const Word& b) { return static_cast<Word>(Bits32(a) + Bits32(b)); }
-
-Word DigestObject::AddWords4(const Word& a, const Word& b, const Word& c, const Word& d) {
-  return static_cast<Word>(Bits32(a) + Bits32(b) + Bits32(c) + Bits32(d));
-}
 
 Word DigestObject::ToSignedWord(const double& v) {
   // Written so that a value that is not a number fails the test too.

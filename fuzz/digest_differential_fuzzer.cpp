@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "component/message_limits.h"
 #include "component/platform/platform.h"
 #include "engine/block_layout.h"
-#include "engine/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "operations/file_digest.h"
 
 namespace corvanta::fuzz {
 namespace {
@@ -293,7 +294,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
   object.MD5Init();
   object.MD5Update(static_cast<std::int32_t>(std::min<std::size_t>(message.size(), 100)),
                    ByteArray(message.data(), 0, static_cast<std::uint32_t>(message.size())));
-  RequireEqual(Ascii(object.Md5_File(file.Holding(message))), reference.text, "the result of Md5_File");
+  RequireEqual(Ascii(Md5_File(object, file.Holding(message))), reference.text, "the result of Md5_File");
   RequireReadouts(object, reference, "after Md5_File");
   RequireEqual(object.TotalBytes, TotalAfterFinal(static_cast<std::int64_t>(message.size())),
                "TotalBytes after Md5_File");

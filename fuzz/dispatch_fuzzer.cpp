@@ -29,6 +29,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/random_arguments.h"
+#include "operations/file_digest.h"
+#include "operations/string_digest.h"
 
 namespace corvanta::fuzz {
 namespace {
@@ -413,7 +415,7 @@ class Session {
           return std::nullopt;
         }
         return RunShadow(
-            [&] { return Ascii(MemberOf(row) == Member::MD5 ? shadow_.MD5(*text) : shadow_.Md5_File(*text)); },
+            [&] { return Ascii(MemberOf(row) == Member::MD5 ? MD5(shadow_, *text) : Md5_File(shadow_, *text)); },
             Effect::RestartAndFinish);
       }
       case Member::MD5Update: {
@@ -600,7 +602,7 @@ class Session {
         const TextView view = text == nullptr ? TextView() : TextView(text, SysStringLen(text));
         if (!nullFirst && !nullSecond) {
           expected =
-              RunShadow([&] { return Ascii(member == Member::MD5 ? shadow_.MD5(view) : shadow_.Md5_File(view)); },
+              RunShadow([&] { return Ascii(member == Member::MD5 ? MD5(shadow_, view) : Md5_File(shadow_, view)); },
                         Effect::RestartAndFinish);
         }
         hr = member == Member::MD5 ? object_->MD5(nullFirst ? nullptr : &text, nullSecond ? nullptr : &result)

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "component/runtime/runtime_error.h"
 #include "engine/digest_object.h"
 #include "fuzz/reference_digest.h"
-#include "tests/support/engine_support.h"
 
 namespace corvanta::fuzz {
 
@@ -23,7 +23,15 @@ inline void Require(bool condition, const std::string& what) {
   }
 }
 
-using testing::Ascii;
+// A short text of the component as the ASCII it holds.
+template <std::size_t N>
+std::string Ascii(const ShortText<N>& text) {
+  std::string out;
+  for (const OLECHAR c : text.View()) {
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
 
 inline void RequireEqual(const std::string& actual, const std::string& expected, const std::string& what) {
   if (actual != expected) {
@@ -46,7 +54,16 @@ inline void RequireReadouts(const DigestObject& object, const ReferenceDigest& e
   RequireEqual(Ascii(object.RegisterD()), expected.registers[3], where + ", RegisterD");
 }
 
-using testing::ErrorOf;
+// The number of the runtime error that `action` raises, 0 when it raises none.
+template <typename Action>
+int ErrorOf(Action&& action) {
+  try {
+    action();
+  } catch (const RuntimeError& error) {
+    return static_cast<int>(error.Number());
+  }
+  return 0;
+}
 
 // MD5Final leaves a whole number of blocks: the message, its padding of 1 to
 // 64 bytes and the 8-byte length field.

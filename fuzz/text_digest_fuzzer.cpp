@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "component/message_limits.h"
 #include "component/platform/platform.h"
 #include "component/platform/windows_1252_table.h"
-#include "engine/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "operations/string_digest.h"
 
 namespace corvanta::fuzz {
 namespace {
@@ -85,13 +86,13 @@ void Run(const std::uint8_t* data, std::size_t size) {
   if (length > kLargestPiece) {
     // From index 0, a call of 32,768 bytes or more fails with error 6, after
     // the whole count has gone into TotalBytes.
-    RequireEqual(ErrorOf([&] { object.MD5(view); }), 6, "MD5 of " + std::to_string(length) + " bytes");
+    RequireEqual(ErrorOf([&] { MD5(object, view); }), 6, "MD5 of " + std::to_string(length) + " bytes");
     RequireEqual(object.TotalBytes, length, "TotalBytes after a text too long");
     return;
   }
 
   DigestText digest;
-  RequireEqual(ErrorOf([&] { digest = object.MD5(view); }), 0, "MD5");
+  RequireEqual(ErrorOf([&] { digest = MD5(object, view); }), 0, "MD5");
   const ReferenceDigest reference = ReferenceOf(bytes.data(), bytes.size());
   RequireEqual(Ascii(digest), reference.text, "the result of MD5");
   RequireReadouts(object, reference, "after MD5");
@@ -105,7 +106,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
   // The same text again gives the same result, whatever came between.
   object.MD5Update(100, ByteArray(junk.data(), 0, 100));
-  RequireEqual(Ascii(object.MD5(view)), reference.text, "MD5 a second time");
+  RequireEqual(Ascii(MD5(object, view)), reference.text, "MD5 a second time");
 }
 
 }  // namespace

@@ -11,14 +11,15 @@
 // is the empty text, and the context is left as MD5Init leaves it:
 // registers at their start values, TotalBytes 0, BlockBuffer as it was
 // before the call.
+#include "operations/file_digest.h"
+
 #include <cstring>
 #include <memory>
 
+#include "component/message_limits.h"
 #include "component/runtime/checked_arithmetic.h"
 #include "component/runtime/file_access.h"
 #include "engine/block_layout.h"
-#include "engine/digest_object.h"
-#include "engine/message_limits.h"
 
 namespace corvanta {
 
@@ -28,13 +29,13 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
-DigestText DigestObject::Md5_File(TextView InFile) {
+DigestText Md5_File(DigestObject& object, TextView InFile) {
   DigestText result;
   try {
     ReadOnlyFile file;
     // The length that the open file reports decides before the first read.
     if (file.Open(InFile) == FileFailure::None && file.Length() <= kLongestMessage) {
-      MD5Init();
+      object.MD5Init();
       const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes);
       std::size_t held = 0;  // bytes at the front of the chunk, fewer than one record
       bool wholeFileRead = false;
@@ -49,24 +50,24 @@ DigestText DigestObject::Md5_File(TextView InFile) {
         }
         held += count;
         // A file that grows while it is read may still pass the limit.
-        if (TotalBytes + static_cast<std::int64_t>(held) > kLongestMessage) {
+        if (object.TotalBytes + static_cast<std::int64_t>(held) > kLongestMessage) {
           break;
         }
         const std::size_t recordBytes = WholeBlockBytes(held);
         if (recordBytes == 0) {
           continue;
         }
-        TotalBytes = CheckedAdd(TotalBytes, static_cast<std::int32_t>(recordBytes));
-        TransformBlocks(chunk.get(), recordBytes / kBlockBytes);
+        object.TotalBytes = CheckedAdd(object.TotalBytes, static_cast<std::int32_t>(recordBytes));
+        object.TransformBlocks(chunk.get(), recordBytes / kBlockBytes);
         held -= recordBytes;
         std::memmove(chunk.get(), chunk.get() + recordBytes, held);
       }
       file.Close();
       if (wholeFileRead) {
-        std::memcpy(BlockBuffer.data(), chunk.get(), held);
-        TotalBytes = CheckedAdd(TotalBytes, static_cast<std::int32_t>(held));
-        MD5Final();
-        result = GetValues();
+        std::memcpy(object.BlockBuffer.data(), chunk.get(), held);
+        object.TotalBytes = CheckedAdd(object.TotalBytes, static_cast<std::int32_t>(held));
+        object.MD5Final();
+        result = object.GetValues();
       }
     }
   } catch (...) {
@@ -75,7 +76,7 @@ DigestText DigestObject::Md5_File(TextView InFile) {
   }
   if (result.Length() == 0) {
     try {
-      MD5Init();
+      object.MD5Init();
     } catch (...) {
       // MD5Init sets constants and has no failure of its own.
     }

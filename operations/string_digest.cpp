@@ -9,12 +9,13 @@
 // conversion into the same buffer, from where its leading ASCII ends. Only
 // a text whose bytes do not fit, and which MD5Update will refuse with
 // error 6, is converted by StringToAnsiBytes into bytes of its own length,
-// so that MD5Update fails on exactly the bytes, and leaves exactly the
-// fields, that it always did.
+// so that MD5Update fails on those bytes and leaves the fields as its
+// checks leave them for a message of that length.
+#include "operations/string_digest.h"
+
 #include <cstdint>
 
-#include "engine/digest_object.h"
-#include "engine/message_limits.h"
+#include "component/message_limits.h"
 
 namespace corvanta {
 
@@ -81,23 +82,23 @@ std::int32_t ConvertIntoBuffer(TextView text, std::uint8_t (&buffer)[kBufferByte
 
 }  // namespace
 
-AnsiText DigestObject::StringToAnsiBytes(TextView InputString) { return AnsiText(InputString); }
+AnsiText StringToAnsiBytes(TextView InputString) { return AnsiText(InputString); }
 
-DigestText DigestObject::MD5(TextView SourceString) {
-  MD5Init();
+DigestText MD5(DigestObject& object, TextView SourceString) {
+  object.MD5Init();
   {
     // The converted bytes are released before MD5Final, and on every exit.
     std::uint8_t buffer[kBufferBytes];
     const std::int32_t length = ConvertIntoBuffer(SourceString, buffer);
     if (length >= 0) {
-      MD5Update(length, ByteArray(buffer, 0, static_cast<std::uint32_t>(length)));
+      object.MD5Update(length, ByteArray(buffer, 0, static_cast<std::uint32_t>(length)));
     } else {
       const AnsiText bytes = StringToAnsiBytes(SourceString);
-      MD5Update(bytes.Length(), bytes.Bytes());
+      object.MD5Update(bytes.Length(), bytes.Bytes());
     }
   }
-  MD5Final();
-  return GetValues();
+  object.MD5Final();
+  return object.GetValues();
 }
 
 }  // namespace corvanta

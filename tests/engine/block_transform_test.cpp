@@ -3,6 +3,7 @@
 #include <array>
 
 #include "support/engine_support.h"
+#include "support/reference_forms.h"
 
 namespace corvanta {
 namespace {
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> EmptyMessageBlock(std::size_t size = 64) {
 TEST(DecodeBlock, FormsWordsLowestByteFirst) {
   const std::vector<std::uint8_t> bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x01, 0x02, 0x03, 0x04};
   LocalArray<Word, 17> words;
-  DigestObject::DecodeBlock(12, words, View(bytes));
+  testing::DecodeBlock(12, words, View(bytes));
   EXPECT_EQ(words.At(0), -1);
   EXPECT_EQ(words.At(1), INT32_MIN);
   EXPECT_EQ(words.At(2), 67305985);
@@ -33,30 +34,30 @@ TEST(DecodeBlock, FormsWordsLowestByteFirst) {
 TEST(DecodeBlock, ALengthThatIsNoMultipleOf4StillReadsWholeGroups) {
   const std::vector<std::uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0};
   LocalArray<Word, 17> words;
-  DigestObject::DecodeBlock(5, words, View(bytes));
+  testing::DecodeBlock(5, words, View(bytes));
   EXPECT_EQ(words.At(0), 1);
   EXPECT_EQ(words.At(1), 2);
 
   // Length 6 would need byte 8 too: the short array fails with error 9.
   const std::vector<std::uint8_t> shortBytes{1, 0, 0, 0, 2, 0, 0};
-  EXPECT_EQ(ErrorOf([&] { DigestObject::DecodeBlock(6, words, View(shortBytes)); }), 9);
+  EXPECT_EQ(ErrorOf([&] { testing::DecodeBlock(6, words, View(shortBytes)); }), 9);
 }
 
 TEST(DecodeBlock, ANonPositiveLengthReadsNothing) {
   LocalArray<Word, 17> words;
   words.At(0) = 42;
   for (const std::int16_t length : {std::int16_t{0}, std::int16_t{-5}}) {
-    DigestObject::DecodeBlock(length, words, ByteArray());
+    testing::DecodeBlock(length, words, ByteArray());
     EXPECT_EQ(words.At(0), 42);
   }
   // Length - 1 leaves the 16-bit range.
-  EXPECT_EQ(ErrorOf([&] { DigestObject::DecodeBlock(INT16_MIN, words, ByteArray()); }), 6);
+  EXPECT_EQ(ErrorOf([&] { testing::DecodeBlock(INT16_MIN, words, ByteArray()); }), 6);
 }
 
 TEST(DecodeBlock, MoreWordsThanTheArrayHoldsFailWithError9) {
   const std::vector<std::uint8_t> bytes(72, 0);
   LocalArray<Word, 17> words;
-  EXPECT_EQ(ErrorOf([&] { DigestObject::DecodeBlock(72, words, View(bytes)); }), 9);
+  EXPECT_EQ(ErrorOf([&] { testing::DecodeBlock(72, words, View(bytes)); }), 9);
 }
 
 TEST(MD5Transform, TheEmptyMessageBlockGivesItsDigestWords) {

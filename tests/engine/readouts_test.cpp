@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_support.h"
+#include "support/reference_forms.h"
 
 namespace corvanta {
 namespace {
@@ -50,7 +51,7 @@ TEST(Readouts, WordToHexWritesEachByteLowestFirstWithTwoDigits) {
       {INT32_MIN, "00000080"}, {-1732584194, "FEDCBA98"}, {0x0F0A0B01, "010B0A0F"}, {INT32_MAX, "FFFFFF7F"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Ascii(DigestObject::WordToHex(c.word)), c.text) << c.word;
+    EXPECT_EQ(Ascii(testing::WordToHex(c.word)), c.text) << c.word;
   }
 }
 

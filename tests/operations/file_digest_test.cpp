@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "component/runtime/file_access.h"
+#include "operations/file_digest.h"
 #include "support/engine_support.h"
 #include "support/temp_directory.h"
 
@@ -54,7 +55,7 @@ class FileDigest : public ::testing::Test {
 
   std::string DigestOfText(const Utf16Text& path) {
     object_.BlockBuffer.fill(0x5A);
-    const std::string digest = Ascii(object_.Md5_File(path));
+    const std::string digest = Ascii(Md5_File(object_, path));
     if (digest.empty()) {
       EXPECT_EQ(RegisterTexts(object_), kStartRegisters) << "registers after a failure";
       EXPECT_EQ(object_.TotalBytes, 0) << "TotalBytes after a failure";

@@ -1,3 +1,5 @@
+#include "operations/string_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -81,7 +83,7 @@ TEST(StringDigest, KnownTexts) {
   };
   DigestObject object;
   for (const auto& c : cases) {
-    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.text.size() << " characters";
+    EXPECT_EQ(Ascii(MD5(object, c.text)), c.digest) << c.text.size() << " characters";
   }
 }
 
@@ -100,15 +102,15 @@ TEST(StringDigest, TextsOfAboutHalfAKilobyteConvertWhole) {
   };
   DigestObject object;
   for (const auto& c : cases) {
-    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.text.size() << " characters";
+    EXPECT_EQ(Ascii(MD5(object, c.text)), c.digest) << c.text.size() << " characters";
   }
 }
 
 TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
   DigestObject object;
-  object.MD5(OleText("abc"));
+  MD5(object, OleText("abc"));
   EXPECT_EQ(RegisterTexts(object), (Strings{"-1739587184", "-1336946116", "2101319382", "1920983336"}));
-  object.MD5(TextView());
+  MD5(object, TextView());
   EXPECT_EQ(RegisterTexts(object), (Strings{"-645128748", "78774415", "-1744207639", "2118318316"}));
   EXPECT_EQ(object.TotalBytes, 64);
 }
@@ -116,23 +118,23 @@ TEST(StringDigest, LeavesTheRegistersOfTheDigest) {
 TEST(StringDigest, DiscardsADigestUnderWayAndRepeats) {
   const std::vector<std::uint8_t> junk(100, 7);
   DigestObject object;
-  const auto first = Ascii(object.MD5(OleText("message digest")));
+  const auto first = Ascii(MD5(object, OleText("message digest")));
   object.MD5Init();
   object.MD5Update(100, testing::View(junk));
-  EXPECT_EQ(Ascii(object.MD5(OleText("message digest"))), first);
+  EXPECT_EQ(Ascii(MD5(object, OleText("message digest"))), first);
   object.TotalBytes = -5;
-  EXPECT_EQ(Ascii(object.MD5(OleText("message digest"))), first);
+  EXPECT_EQ(Ascii(MD5(object, OleText("message digest"))), first);
 }
 
 TEST(StringDigest, MoreThan32767ConvertedBytesFailWithError6BeforeFinal) {
   DigestObject object;
-  EXPECT_EQ(ErrorOf([&] { object.MD5(Letters(32768)); }), 6);
+  EXPECT_EQ(ErrorOf([&] { MD5(object, Letters(32768)); }), 6);
   // MD5Final never ran: the count is that of the text, not a multiple of 64 plus padding.
   EXPECT_EQ(object.TotalBytes, 32768);
-  EXPECT_EQ(ErrorOf([&] { object.MD5(Letters(100000)); }), 6);
+  EXPECT_EQ(ErrorOf([&] { MD5(object, Letters(100000)); }), 6);
   EXPECT_EQ(object.TotalBytes, 100000);
   // The next call starts afresh.
-  EXPECT_EQ(Ascii(object.MD5(OleText("abc"))), "D6963F7D90015098");
+  EXPECT_EQ(Ascii(MD5(object, OleText("abc"))), "D6963F7D90015098");
 }
 
 // Texts whose converted bytes fill the 32,767 that one MD5Update takes,
@@ -157,7 +159,7 @@ TEST(StringDigest, TheLongestAcceptedTextsNeedNoAllocation) {
   for (const auto& c : cases) {
     allocations = 0;
     counting = true;
-    const DigestText digest = object.MD5(c.text);
+    const DigestText digest = MD5(object, c.text);
     counting = false;
     EXPECT_EQ(Ascii(digest), c.digest) << c.what;
     EXPECT_EQ(allocations, 0) << c.what;
@@ -175,10 +177,10 @@ TEST(StringDigest, TextsTooLongFailWithTheStateThatMD5UpdateLeaves) {
   };
   for (const Utf16& text : cases) {
     DigestObject object;
-    object.MD5(OleText("abc"));
-    EXPECT_EQ(ErrorOf([&] { object.MD5(text); }), 6) << text.size() << " characters";
+    MD5(object, OleText("abc"));
+    EXPECT_EQ(ErrorOf([&] { MD5(object, text); }), 6) << text.size() << " characters";
     DigestObject expected;
-    expected.MD5(OleText("abc"));
+    MD5(expected, OleText("abc"));
     expected.MD5Init();
     const AnsiText bytes(text);
     EXPECT_EQ(ErrorOf([&] { expected.MD5Update(bytes.Length(), bytes.Bytes()); }), 6);
@@ -208,7 +210,7 @@ TEST(StringDigest, ConvertsToWindows1252) {
   };
   DigestObject object;
   for (const auto& c : cases) {
-    EXPECT_EQ(Ascii(object.MD5(c.text)), c.digest) << c.what;
+    EXPECT_EQ(Ascii(MD5(object, c.text)), c.digest) << c.what;
   }
 }
 
@@ -216,11 +218,11 @@ TEST(StringDigest, ConvertsToWindows1252) {
 // which the platform's conversion writes as one "?" for each half: "a??b".
 TEST(StringDigest, SurrogatePairConvertsAsThePlatformDoes) {
   DigestObject object;
-  EXPECT_EQ(Ascii(object.MD5(OLESTR("a\U0001F600b"))), "9DF5BAA55C04ABB6");
+  EXPECT_EQ(Ascii(MD5(object, OLESTR("a\U0001F600b"))), "9DF5BAA55C04ABB6");
 }
 
 TEST(StringDigest, StringToAnsiBytesGivesOneElementPerByteFromIndex0) {
-  const AnsiText bytes = DigestObject::StringToAnsiBytes(OLESTR("\u00E9x\u4E2D"));
+  const AnsiText bytes = StringToAnsiBytes(OLESTR("\u00E9x\u4E2D"));
   ASSERT_EQ(bytes.Length(), 3);
   const ByteArray array = bytes.Bytes();
   EXPECT_EQ(array.LowerBound(), 0);
@@ -228,8 +230,8 @@ TEST(StringDigest, StringToAnsiBytesGivesOneElementPerByteFromIndex0) {
   EXPECT_EQ(array.At(1), 'x');
   EXPECT_EQ(array.At(2), '?');
   EXPECT_EQ(ErrorOf([&] { array.At(3); }), 9);
-  EXPECT_EQ(DigestObject::StringToAnsiBytes(TextView()).Length(), 0);
-  EXPECT_EQ(DigestObject::StringToAnsiBytes(Letters(5000)).Length(), 5000);
+  EXPECT_EQ(StringToAnsiBytes(TextView()).Length(), 0);
+  EXPECT_EQ(StringToAnsiBytes(Letters(5000)).Length(), 5000);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "component/com_support.h"
 #include "component/runtime/runtime_error.h"
 #include "engine/digest_object.h"
+#include "operations/string_digest.h"
 
 namespace corvanta {
 namespace {
@@ -63,7 +64,7 @@ TEST(Concurrency, DigestObjectsOnManyThreads) {
       const Case& c = kCases[static_cast<std::size_t>(round + t) % std::size(kCases)];
       DigestObject object;
       const std::basic_string<OLECHAR> text(c.text.begin(), c.text.end());
-      failed += !(object.MD5(text) == c.digest);
+      failed += !(MD5(object, text) == c.digest);
       // The same bytes step by step, in pieces of 7.
       object.MD5Init();
       const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());

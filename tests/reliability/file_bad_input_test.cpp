@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "operations/file_digest.h"
 #include "support/engine_support.h"
 #include "support/temp_directory.h"
 
@@ -86,11 +87,11 @@ TEST(FileBadInput, AFileDeletedWhileItIsReadIsDigestedAsItWasOpened) {
   }
   DigestObject object;
   // The open file keeps its content: every byte of the deleted file is read.
-  EXPECT_EQ(Ascii(object.Md5_File(PathText(path))), kDigestOfTheZeros);
+  EXPECT_EQ(Ascii(Md5_File(object, PathText(path))), kDigestOfTheZeros);
   ASSERT_TRUE(replace.Replaced());
   EXPECT_EQ(object.TotalBytes, static_cast<std::int32_t>(kLength + 64));
   // The name now leads to the new file.
-  EXPECT_EQ(Ascii(object.Md5_File(PathText(path))), "D6963F7D90015098");
+  EXPECT_EQ(Ascii(Md5_File(object, PathText(path))), "D6963F7D90015098");
 }
 
 }  // namespace

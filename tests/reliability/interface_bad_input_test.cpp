@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "component/com_support.h"
+#include "component/message_limits.h"
 #include "component/runtime/runtime_error.h"
-#include "engine/message_limits.h"
 
 namespace corvanta {
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/message_limits.h"
+#include "component/message_limits.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_input.h"

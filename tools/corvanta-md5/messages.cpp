@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/message_limits.h"
+#include "component/message_limits.h"
 
 namespace corvanta::cli {
 

@@ -1,5 +1,6 @@
-// The limits of one digest that every layer shares: the engine enforces
-// them, the operations stop at them, and clients describe them.
+// The published limits of the class MD5, part of its contract with
+// callers beside _MD5 and its identifiers: the engine enforces them, the
+// operations stop at them, and clients describe them.
 #pragma once
 
 #include <cstdint>
