@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ struct KnownDigest {
   std::string message;
   std::string digest;
 };
+
+// A case prints as its message, which names the test in every build.
+void PrintTo(const KnownDigest& known, std::ostream* out) { *out << '"' << known.message << '"'; }
 
 class CompressionOfKnownMessages : public ::testing::TestWithParam<KnownDigest> {};
 
