@@ -1,10 +1,12 @@
 // The context members: MD5Init, MD5Update and MD5Final.
 //
 // MD5Update counts positions in 16-bit integers, which is what bounds one
-// call to 32,767 bytes. Bytes are copied and transformed in bulk, but every
-// call stops at exactly the byte, with exactly the error, and with exactly
-// the fields that the byte-by-byte loop would leave behind. An array of
-// variants goes through the same steps, one element at a time.
+// call to 32,767 bytes. It copies a byte array's bytes into BlockBuffer with
+// one copy per run and sends whole blocks straight through the
+// compression; a call that fails stops at the first position that fails a
+// check, with that check's error, and with the bytes before that position
+// copied. An array of variants is converted and copied one
+// element at a time.
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -54,11 +56,13 @@ void CopyElements(std::uint8_t* to, const VariantArray& from, std::int64_t first
 
 }  // namespace
 
-// Byte by byte, for counter ii = 0 to count - 1: the position first + ii is
-// formed in 16 bits (error 6 past 32,767), checked against the source array
-// (error 9), then index + ii is checked against 0 to 63 (error 9), and only
-// then is the byte copied (for an element of an array of variants, error 6
-// or 13 when it is no byte). The bytes before a failure stay copied.
+// Copies `count` elements of `source` from position `first` into
+// BlockBuffer from `index`, as many as pass three checks: the position
+// fits in 16 bits (past 32,767: error 6), the source holds it (error 9),
+// and its place in BlockBuffer is within 0 to 63 (error 9). The elements
+// before the first that fails are copied, in one copy for a byte array;
+// an element of an array of variants that is no byte stops the copy with
+// error 6 or 13.
 template <typename Source>
 void DigestObject::CopyToBlock(const Source& source, std::int32_t first, std::int32_t index, std::int32_t count) {
   const std::int64_t fitsInPosition = std::int64_t{kLargestPosition} + 1 - first;
