@@ -3,7 +3,9 @@
 // flags, argument counts, named arguments, variants by value and by
 // reference, arrays of random dimensions, bounds and element types, null
 // result, exception and argument-error pointers), by name through
-// GetIDsOfNames, and through the vtable with null pointers.
+// GetIDsOfNames, and through the vtable with null pointers. The members
+// are the rows of the component's member table of _MD5; an input names
+// each member it calls by its DISPID.
 //
 // Every call must end with one of the statuses that IDispatch documents.
 // A digest object beside the component's object, the shadow, repeats each
@@ -19,11 +21,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "component/exports.h"
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
+#include "component/md5_members.h"
+#include "component/member_table.h"
 #include "component/platform/platform.h"
 #include "component/runtime/runtime_error.h"
 #include "fuzz/fuzz_check.h"
@@ -39,6 +44,10 @@ namespace {
 constexpr CLSID kClsidMd5 = CLSID_MD5;
 constexpr IID kIidMd5 = IID__MD5;
 
+// The members that the fuzzer knows how to call and to repeat on the
+// shadow. Every row of the component's member table must be one of them:
+// a row that is not fails the run (MemberOf), and a member added here needs
+// its case in every switch below, which the compiler checks.
 enum class Member {
   RegisterA,
   RegisterB,
@@ -53,40 +62,62 @@ enum class Member {
   LongLeftRotate
 };
 
-struct MemberRow {
-  const char* name;
-  DISPID dispid;
-  bool property;
-  int parameters;
-  bool textResult;
-  const char* parameterNames[2];
+struct KnownMember {
+  std::string_view name;
+  Member member;
 };
 
-constexpr MemberRow kMembers[] = {
-    {"RegisterA", 0x68030003, true, 0, true, {}},
-    {"RegisterB", 0x68030002, true, 0, true, {}},
-    {"RegisterC", 0x68030001, true, 0, true, {}},
-    {"RegisterD", 0x68030000, true, 0, true, {}},
-    {"MD5", 0x60030004, false, 1, true, {"SourceString"}},
-    {"Md5_File", 0x60030005, false, 1, true, {"InFile"}},
-    {"GetValues", 0x60030007, false, 0, true, {}},
-    {"MD5Init", 0x60030009, false, 0, false, {}},
-    {"MD5Final", 0x6003000A, false, 0, false, {}},
-    {"MD5Update", 0x6003000B, false, 2, false, {"InputLen", "InputBuffer"}},
-    {"LongLeftRotate", 0x60030012, false, 2, false, {"value", "Bits"}},
+constexpr KnownMember kKnownMembers[] = {
+    {"RegisterA", Member::RegisterA},
+    {"RegisterB", Member::RegisterB},
+    {"RegisterC", Member::RegisterC},
+    {"RegisterD", Member::RegisterD},
+    {"MD5", Member::MD5},
+    {"Md5_File", Member::Md5_File},
+    {"GetValues", Member::GetValues},
+    {"MD5Init", Member::MD5Init},
+    {"MD5Final", Member::MD5Final},
+    {"MD5Update", Member::MD5Update},
+    {"LongLeftRotate", Member::LongLeftRotate},
 };
-constexpr std::size_t kMemberCount = std::size(kMembers);
 
-const MemberRow* RowOf(DISPID dispid) {
-  for (const MemberRow& row : kMembers) {
-    if (row.dispid == dispid) {
-      return &row;
+Member MemberOf(const MemberInfo& row) {
+  for (const KnownMember& known : kKnownMembers) {
+    if (known.name == row.name) {
+      return known.member;
     }
   }
-  return nullptr;
+  Fail("the member " + std::string(row.name) + " of the member table has no call in the dispatch fuzzer");
 }
 
-Member MemberOf(const MemberRow& row) { return static_cast<Member>(&row - kMembers); }
+// The component's member table of _MD5: the rows that calls choose from.
+MemberTable Rows() { return Md5Members(); }
+
+const MemberInfo* RowOf(DISPID dispid) { return FindMember(Rows(), dispid); }
+
+// The member that `dispid` names; any other value stands for the member
+// with the next DISPID above it (after the largest, the smallest). Inputs
+// thus name members by DISPID, and a member added to the table changes
+// what no existing input names.
+const MemberInfo& MemberNamedBy(DISPID dispid) {
+  const MemberInfo* next = nullptr;
+  const MemberInfo* smallest = nullptr;
+  for (const MemberInfo& row : Rows()) {
+    const auto id = static_cast<std::uint32_t>(row.dispid);
+    if (id == static_cast<std::uint32_t>(dispid)) {
+      return row;
+    }
+    if (id > static_cast<std::uint32_t>(dispid) && (next == nullptr || id < static_cast<std::uint32_t>(next->dispid))) {
+      next = &row;
+    }
+    if (smallest == nullptr || id < static_cast<std::uint32_t>(smallest->dispid)) {
+      smallest = &row;
+    }
+  }
+  return next != nullptr ? *next : *smallest;
+}
+
+bool IsProperty(const MemberInfo& row) { return row.kind == MemberKind::PropertyGet; }
 
 // The status of a member that raised error `number`.
 constexpr HRESULT StatusOfError(int number) { return corvanta::StatusOfError(static_cast<ErrorNumber>(number)); }
@@ -238,6 +269,10 @@ class Session {
     RequireEqual(factory_->CreateInstance(nullptr, kIidMd5, reinterpret_cast<void**>(&object_)), S_OK,
                  "CreateInstance");
     RequireEqual(DllCanUnloadNow(), S_FALSE, "DllCanUnloadNow while an object lives");
+    // Every member of the table can be called, whatever the input.
+    for (const MemberInfo& row : Rows()) {
+      MemberOf(row);
+    }
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -279,7 +314,7 @@ class Session {
     const std::uint8_t which = input_.Byte();
     DISPID dispid = 0;
     if (which < 200) {
-      dispid = kMembers[which % kMemberCount].dispid;
+      dispid = MemberNamedBy(static_cast<DISPID>(input_.Uint32())).dispid;
     } else if (which < 225) {
       dispid = static_cast<DISPID>(input_.Uint32());
     } else {
@@ -290,8 +325,8 @@ class Session {
     const std::uint8_t shape = input_.Byte();
     const bool nullIid = shape % 32 != 0;
     const IID iid = nullIid ? IID_NULL : kIidMd5;
-    const MemberRow* row = RowOf(dispid);
-    std::size_t count = row != nullptr ? static_cast<std::size_t>(row->parameters) : 0;
+    const MemberInfo* row = RowOf(dispid);
+    std::size_t count = row != nullptr ? row->parameters.size() : 0;
     if (shape % 16 == 1) {
       count = input_.Byte() % (Arguments::kMost + 1);
     }
@@ -314,9 +349,9 @@ class Session {
     EXCEPINFO exception{};
     UINT argumentError = 0xFFFF;
 
-    const bool callable = row != nullptr && nullIid && count == static_cast<std::size_t>(row->parameters) &&
+    const bool callable = row != nullptr && nullIid && count == row->parameters.size() &&
                           (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
-                          (row->property ? (flags & DISPATCH_PROPERTYGET) != 0 : (flags & DISPATCH_METHOD) != 0);
+                          (IsProperty(*row) ? (flags & DISPATCH_PROPERTYGET) != 0 : (flags & DISPATCH_METHOD) != 0);
     const bool wellFormed = callable && naming.valid;
     // Values as they were, for the shadow and for checking what is written back.
     std::optional<Expected> expected;
@@ -356,7 +391,8 @@ class Session {
       Require(argumentError < count, where + ": argument error " + std::to_string(argumentError));
     }
     if (hr == S_OK && withResult && row != nullptr) {
-      const VARTYPE wanted = row->textResult ? VT_BSTR : (MemberOf(*row) == Member::LongLeftRotate ? VT_I4 : VT_EMPTY);
+      const VARTYPE wanted =
+          row->result == ValueType::Text ? VT_BSTR : (row->result == ValueType::Long ? VT_I4 : VT_EMPTY);
       RequireEqual(result.vt, wanted, where + ": type of the result");
     }
 
@@ -371,13 +407,13 @@ class Session {
         RequireEqual(exception.scode, StatusOfError(expected->error), where + ": error number");
       }
       if (hr == S_OK && withResult) {
-        if (row->textResult) {
+        if (row->result == ValueType::Text) {
           RequireEqual(TextOf(result.bstrVal), expected->text, where + ": text");
-        } else if (MemberOf(*row) == Member::LongLeftRotate) {
+        } else if (row->result == ValueType::Long) {
           RequireEqual(result.lVal, expected->number, where + ": rotated value");
         }
       }
-      if (hr == S_OK && MemberOf(*row) == Member::LongLeftRotate) {
+      if (hr == S_OK && row->writesArguments) {
         // Arguments given by reference come back changed.
         CheckWrittenBack(arguments.Values()[naming.positions[0]], expected->value, where + ": value written back");
         CheckWrittenBack(arguments.Values()[naming.positions[1]], expected->bits, where + ": Bits written back");
@@ -405,7 +441,7 @@ class Session {
 
   // Runs the member on the shadow when every argument reaches it
   // unconverted; nothing when one would be converted first.
-  std::optional<Expected> Shadow(const MemberRow& row, VARIANT* first, VARIANT* second) {
+  std::optional<Expected> Shadow(const MemberInfo& row, VARIANT* first, VARIANT* second) {
     Expected expected;
     switch (MemberOf(row)) {
       case Member::MD5:
@@ -523,11 +559,11 @@ class Session {
     std::vector<LPOLESTR> names(count);
     for (UINT i = 0; i < count; ++i) {
       const std::uint8_t kind = input_.Byte();
-      const MemberRow& row = kMembers[kind % kMemberCount];
+      const MemberInfo* row = kind < 180 ? &MemberNamedBy(static_cast<DISPID>(input_.Uint32())) : nullptr;
       if (kind < 120) {
-        texts[i] = Widen(row.name);
-      } else if (kind < 180 && row.parameters > 0) {
-        texts[i] = Widen(row.parameterNames[input_.Byte() % row.parameters]);
+        texts[i] = Widen(row->name);
+      } else if (kind < 180 && !row->parameters.empty()) {
+        texts[i] = Widen(row->parameters[input_.Byte() % row->parameters.size()].name);
       } else if (kind < 240) {
         texts[i] = MakeText(input_);
       }
@@ -552,8 +588,8 @@ class Session {
       Require(hr != S_OK, "GetIDsOfNames without names or with an interface succeeded");
       return;
     }
-    const MemberRow* member = nullptr;
-    for (const MemberRow& row : kMembers) {
+    const MemberInfo* member = nullptr;
+    for (const MemberInfo& row : Rows()) {
       if (names[0] != nullptr && SameLetters(row.name, texts[0])) {
         member = &row;
       }
@@ -563,9 +599,9 @@ class Session {
     bool allKnown = member != nullptr;
     for (UINT i = 1; i < count; ++i) {
       DISPID wanted = DISPID_UNKNOWN;
-      for (int p = 0; member != nullptr && p < member->parameters; ++p) {
-        if (names[i] != nullptr && SameLetters(member->parameterNames[p], texts[i])) {
-          wanted = p;
+      for (std::size_t p = 0; member != nullptr && p < member->parameters.size(); ++p) {
+        if (names[i] != nullptr && SameLetters(member->parameters[p].name, texts[i])) {
+          wanted = static_cast<DISPID>(p);
         }
       }
       RequireEqual(ids[i], wanted, "GetIDsOfNames: the DISPID of a parameter");
@@ -574,9 +610,9 @@ class Session {
     RequireEqual(hr, allKnown ? S_OK : DISP_E_UNKNOWNNAME, "GetIDsOfNames");
   }
 
-  static bool SameLetters(const char* name, const Text& text) {
+  static bool SameLetters(std::string_view name, const Text& text) {
     std::size_t i = 0;
-    for (; name[i] != '\0'; ++i) {
+    for (; i < name.size(); ++i) {
       if (i >= text.size() || text[i] >= 128 ||
           std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<int>(text[i]))) {
         return false;
@@ -591,7 +627,8 @@ class Session {
     const std::uint8_t pick = input_.Byte();
     const bool nullFirst = (pick & 0x10) != 0 && (pick & 0x20) != 0;
     const bool nullSecond = (pick & 0x40) != 0 && (pick & 0x80) != 0;
-    const auto member = static_cast<Member>(pick % kMemberCount);
+    const MemberInfo& row = MemberNamedBy(static_cast<DISPID>(input_.Uint32()));
+    const Member member = MemberOf(row);
     BSTR text = MakeBstr(input_);
     BSTR result = nullptr;
     HRESULT hr = S_OK;
@@ -665,7 +702,7 @@ class Session {
         break;
       }
     }
-    const std::string where = "vtable member " + std::to_string(static_cast<int>(member));
+    const std::string where = "vtable member " + std::string(row.name);
     if (expected) {
       RequireEqual(hr, expected->error == 0 ? S_OK : StatusOfError(expected->error), where + " against the shadow");
       if (hr == S_OK && !expected->text.empty()) {

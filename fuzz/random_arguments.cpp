@@ -5,10 +5,10 @@
 
 namespace corvanta::fuzz {
 
-Text Widen(const char* ascii) {
+Text Widen(std::string_view ascii) {
   Text text;
-  for (; *ascii != '\0'; ++ascii) {
-    text.push_back(static_cast<OLECHAR>(*ascii));
+  for (const char c : ascii) {
+    text.push_back(static_cast<OLECHAR>(c));
   }
   return text;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "component/platform/platform.h"
 #include "fuzz/fuzz_input.h"
@@ -15,7 +16,7 @@ namespace corvanta::fuzz {
 
 using Text = std::basic_string<OLECHAR>;
 
-Text Widen(const char* ascii);
+Text Widen(std::string_view ascii);
 
 // Short texts from pieces that matter: digits, names, paths that name no
 // file or no regular file, NULs, surrogates and characters outside
