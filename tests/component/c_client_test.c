@@ -1,7 +1,7 @@
 /* A client written in C that knows only what a client of the component is
  * given: the module's exports, the GUIDs, the vtable slots and the DISPIDs.
  * It loads the module named on its command line, creates an MD5 object,
- * calls all eleven members through the vtable and through Invoke (named
+ * calls every member through the vtable and through Invoke (named
  * arguments too), and reads the error of a text that is too long. Every
  * structure below is declared here, with the platform's layouts and 32-bit
  * LONG and HRESULT. */

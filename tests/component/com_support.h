@@ -14,10 +14,26 @@
 #include "component/exports.h"
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
+#include "component/md5_members.h"
+#include "component/member_table.h"
 #include "component/platform/platform.h"
 #include "support/interface_ref.h"
 
 namespace corvanta::testing {
+
+// The row of the member `name` in the member table of _MD5.
+inline const MemberInfo& RowOf(std::string_view name) {
+  for (const MemberInfo& member : Md5Members()) {
+    if (member.name == name) {
+      return member;
+    }
+  }
+  ADD_FAILURE() << "no member " << name << " in the member table";
+  return Md5Members().front();
+}
+
+inline unsigned SlotOf(std::string_view name) { return RowOf(name).slot; }
+inline DISPID DispidOf(std::string_view name) { return RowOf(name).dispid; }
 
 // A BSTR that is freed with its owner.
 class Text {

@@ -15,12 +15,13 @@
 namespace corvanta::testing {
 namespace {
 
-constexpr DISPID kRegisterA = 0x68030003;
-constexpr DISPID kMD5 = 0x60030004;
-constexpr DISPID kGetValues = 0x60030007;
-constexpr DISPID kMD5Init = 0x60030009;
-constexpr DISPID kMD5Update = 0x6003000B;
-constexpr DISPID kLongLeftRotate = 0x60030012;
+const DISPID kRegisterA = DispidOf("RegisterA");
+const DISPID kMD5 = DispidOf("MD5");
+const DISPID kGetValues = DispidOf("GetValues");
+const DISPID kMD5Init = DispidOf("MD5Init");
+const DISPID kMD5Final = DispidOf("MD5Final");
+const DISPID kMD5Update = DispidOf("MD5Update");
+const DISPID kLongLeftRotate = DispidOf("LongLeftRotate");
 
 std::basic_string<OLECHAR> Wide(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
@@ -84,9 +85,9 @@ TEST_F(DispatchTest, NamesMapToTheirDispidsWithoutRegardToCase) {
     const char* name;
     DISPID dispid;
   };
-  for (const Case& c : {Case{"Md5_File", 0x60030005}, Case{"LongLeftRotate", 0x60030012}, Case{"RegisterA", 0x68030003},
-                        Case{"RegisterD", 0x68030000}, Case{"md5", 0x60030004}, Case{"GETVALUES", 0x60030007},
-                        Case{"md5update", 0x6003000B}}) {
+  for (const Case& c : {Case{"Md5_File", DispidOf("Md5_File")}, Case{"LongLeftRotate", kLongLeftRotate},
+                        Case{"RegisterA", kRegisterA}, Case{"RegisterD", DispidOf("RegisterD")}, Case{"md5", kMD5},
+                        Case{"GETVALUES", kGetValues}, Case{"md5update", kMD5Update}}) {
     std::basic_string<OLECHAR> name = Wide(c.name);
     LPOLESTR names[] = {name.data()};
     DISPID id = 0;
@@ -550,7 +551,7 @@ TEST_F(DispatchTest, NaNAndInfinitiesAreNoIntegersAndFractionsAreRounded) {
     EXPECT_EQ(held.value.vt, VT_R8) << c.what;
   }
   // No MD5Update ran: the empty message's digest.
-  ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(Invoke(kMD5Final, DISPATCH_METHOD), S_OK);
   ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
   EXPECT_EQ(ResultText(), "E9800998D41D8CD9");
 
@@ -602,7 +603,7 @@ TEST_F(DispatchTest, NamedArgumentsGoToTheParametersTheyName) {
   buffer.pparray = abc.Ref();
   ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
   ASSERT_EQ(InvokeNamed(kMD5Update, {length.value, buffer}, {0, 1}), S_OK);
-  ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+  ASSERT_EQ(Invoke(kMD5Final, DISPATCH_METHOD), S_OK);
   ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
   EXPECT_EQ(ResultText(), "D6963F7D90015098");
 }
@@ -902,7 +903,7 @@ TEST_F(DispatchTest, AnArrayOfVariantsIsReadAsMD5UpdateReachesEachElement) {
       ASSERT_EQ(byteStatus, S_OK) << c.what;
     }
     // The same context: MD5Final gives the same status and the same digest.
-    const HRESULT finalStatus = Invoke(0x6003000A, DISPATCH_METHOD);
+    const HRESULT finalStatus = Invoke(kMD5Final, DISPATCH_METHOD);
     EXPECT_EQ(finalStatus == S_OK, reference->MD5Final() == S_OK) << c.what;
     ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
     Text digest;
@@ -950,7 +951,7 @@ TEST_F(DispatchTest, InputBufferTakesAByteArrayByReferenceOrByValue) {
   for (VARIANT* buffer : {&byRef, &byValue}) {
     ASSERT_EQ(Invoke(kMD5Init, DISPATCH_METHOD), S_OK);
     ASSERT_EQ(Invoke(kMD5Update, DISPATCH_METHOD, {&length.value, buffer}), S_OK);
-    ASSERT_EQ(Invoke(0x6003000A, DISPATCH_METHOD), S_OK);
+    ASSERT_EQ(Invoke(kMD5Final, DISPATCH_METHOD), S_OK);
     ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
     EXPECT_EQ(ResultText(), "D6963F7D90015098");
   }

@@ -1,5 +1,5 @@
 // The MD5 object through its vtable: creation, interface queries, the
-// eleven members, their failures and their pointer rules.
+// members, their failures and their pointer rules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -181,7 +181,8 @@ TEST_F(Md5ObjectTest, TwoObjectsAreIndependent) {
   EXPECT_EQ(Read(&_MD5::get_RegisterA), "1732584193");
 }
 
-// A client that binds by slot number: slot 11 is MD5 and slot 17 LongLeftRotate.
+// A client that binds by slot number, the slots of MD5 and LongLeftRotate
+// in the member table.
 TEST_F(Md5ObjectTest, SlotsAreThoseOfTheInterfaceTable) {
   using TextToText = HRESULT(STDMETHODCALLTYPE*)(_MD5*, BSTR*, BSTR*);
   using Rotate = HRESULT(STDMETHODCALLTYPE*)(_MD5*, LONG*, LONG*, LONG*);
@@ -189,14 +190,14 @@ TEST_F(Md5ObjectTest, SlotsAreThoseOfTheInterfaceTable) {
 
   Text source("abc");
   Text result;
-  const auto md5 = reinterpret_cast<TextToText>(table[11]);
+  const auto md5 = reinterpret_cast<TextToText>(table[SlotOf("MD5")]);
   ASSERT_EQ(md5(object.Get(), source.Ref(), result.Out()), S_OK);
   EXPECT_EQ(result.Ascii(), "D6963F7D90015098");
 
   LONG value = -2147483647 - 1;
   LONG bits = 1;
   LONG rotated = 0;
-  const auto rotate = reinterpret_cast<Rotate>(table[17]);
+  const auto rotate = reinterpret_cast<Rotate>(table[SlotOf("LongLeftRotate")]);
   ASSERT_EQ(rotate(object.Get(), &value, &bits, &rotated), S_OK);
   EXPECT_EQ(rotated, 1);
 }

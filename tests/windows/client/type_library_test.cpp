@@ -191,9 +191,10 @@ TEST_F(TypeLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
   EXPECT_EQ(attributes->wTypeFlags, kInterfaceFlags);
   EXPECT_EQ(attributes->wMajorVerNum, 1);
   EXPECT_EQ(attributes->wMinorVerNum, 0);
-  EXPECT_EQ(attributes->cFuncs, 11);
+  // One function for each row of the member table, the last in the last slot.
+  EXPECT_EQ(attributes->cFuncs, Md5Members().size());
   EXPECT_EQ(attributes->cVars, 0);
-  EXPECT_EQ(attributes->cbSizeVft, 18 * sizeof(void*));
+  EXPECT_EQ(attributes->cbSizeVft, (Md5Members().back().slot + 1) * sizeof(void*));
   ASSERT_EQ(attributes->cImplTypes, 1);
 
   // The base is IDispatch from the platform's OLE Automation library 2.0.
@@ -233,7 +234,9 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
   Ref<ITypeInfo> vtable;
   ASSERT_NO_FATAL_FAILURE(LoadInterface(vtable));
   const auto members = Md5Members();
-  ASSERT_EQ(members.size(), 11u);
+  const TypeAttributes attributes(vtable.Get());
+  ASSERT_TRUE(attributes);
+  ASSERT_EQ(attributes->cFuncs, members.size());
   for (UINT i = 0; i < members.size(); ++i) {
     const MemberInfo& member = members[i];
     SCOPED_TRACE(std::string(member.name));
