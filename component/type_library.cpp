@@ -20,9 +20,8 @@ HRESULT LoadTypeInfo(UINT resource, REFIID iid, ITypeInfo** typeInfo) noexcept {
     // The module's path alone names its first TYPELIB resource; any other
     // is named by its index after a backslash.
     if (resource != 1) {
-      for (const char c : std::string("\\") + std::to_string(resource)) {
-        path.push_back(static_cast<OLECHAR>(c));
-      }
+      path += L'\\';
+      path += std::to_wstring(resource);
     }
     ITypeLib* library = nullptr;
     HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
