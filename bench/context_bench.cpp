@@ -59,7 +59,7 @@ void TextOpenSSL(benchmark::State& state) {
   const std::string bytes(text.begin(), text.end());
   unsigned char digest[MD5_DIGEST_LENGTH];
   for (auto _ : state) {
-    MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    ::MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
