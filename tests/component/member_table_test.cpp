@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "component/identifiers.h"
@@ -119,7 +120,6 @@ ValueType TypeOf(const std::string& idlType) {
 TEST(MemberTable, FollowsTheInterfaceDescriptionSlotForSlot) {
   const std::vector<IdlMember> idl = InterfaceMembers(ReadIdl());
   const auto table = Md5Members();
-  ASSERT_EQ(idl.size(), 11u);
   ASSERT_EQ(table.size(), idl.size());
   for (std::size_t i = 0; i < idl.size(); ++i) {
     const IdlMember& described = idl[i];
@@ -151,6 +151,27 @@ TEST(MemberTable, FollowsTheInterfaceDescriptionSlotForSlot) {
       EXPECT_EQ(member.parameters[p].type, TypeOf(named[p].type));
     }
     EXPECT_EQ(member.writesArguments, member.name == "LongLeftRotate");
+  }
+}
+
+// The published contract of _MD5, pinned here and nowhere else: its
+// eleven members, in slot order from 7, with their DISPIDs. Every other
+// test takes the members from the table.
+TEST(MemberTable, IsThePublishedInterface) {
+  const struct {
+    std::string_view name;
+    DISPID dispid;
+  } published[] = {
+      {"RegisterA", 0x68030003}, {"RegisterB", 0x68030002}, {"RegisterC", 0x68030001},      {"RegisterD", 0x68030000},
+      {"MD5", 0x60030004},       {"Md5_File", 0x60030005},  {"GetValues", 0x60030007},      {"MD5Init", 0x60030009},
+      {"MD5Final", 0x6003000A},  {"MD5Update", 0x6003000B}, {"LongLeftRotate", 0x60030012},
+  };
+  const auto table = Md5Members();
+  ASSERT_EQ(table.size(), std::size(published));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].name, published[i].name);
+    EXPECT_EQ(table[i].dispid, published[i].dispid) << published[i].name;
+    EXPECT_EQ(table[i].slot, 7 + i) << published[i].name;
   }
 }
 

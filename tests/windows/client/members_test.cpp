@@ -3,11 +3,14 @@
 // their error information, and the same members through IDispatch.
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "client_support.h"
+#include "component/md5_members.h"
+#include "component/member_table.h"
 
 namespace corvanta::client {
 namespace {
@@ -250,16 +253,15 @@ class Dispatch : public Members {
 };
 
 TEST_F(Dispatch, NamesMapToTheirDispids) {
-  const struct {
-    const wchar_t* name;
-    DISPID id;
-  } cases[] = {
-      {L"Md5_File", 0x60030005},  {L"LongLeftRotate", 0x60030012},
-      {L"RegisterA", 0x68030003}, {L"RegisterD", 0x68030000},
-      {L"MD5", 0x60030004},       {L"md5update", 0x6003000B},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IdOf(c.name), c.id) << Ascii(c.name);
+  // Every member of the table by its name, once as written and once in
+  // other cases.
+  for (const MemberInfo& member : Md5Members()) {
+    std::wstring name(member.name.begin(), member.name.end());
+    EXPECT_EQ(IdOf(name.c_str()), member.dispid) << member.name;
+    for (wchar_t& letter : name) {
+      letter = static_cast<wchar_t>(std::iswupper(letter) != 0 ? std::towlower(letter) : std::towupper(letter));
+    }
+    EXPECT_EQ(IdOf(name.c_str()), member.dispid) << member.name << " in other cases";
   }
   LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"MD5Transform")};
   DISPID id = 0;
