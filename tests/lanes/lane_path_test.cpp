@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "engine/multi_lane_md5.h"
@@ -20,6 +21,18 @@ struct ChoiceCase {
   LanePath expected;
   bool noted;
 };
+
+// A case prints as its request and the processor's paths, which name the
+// test in every build.
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  if (c.requested == nullptr) {
+    *out << "unset";
+  } else {
+    *out << '"' << c.requested << '"';
+  }
+  *out << " with" << (c.features.sse2 ? " sse2" : "") << (c.features.avx2 ? " avx2" : "")
+       << (!c.features.sse2 && !c.features.avx2 ? " neither sse2 nor avx2" : "");
+}
 
 class LanePathChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
