@@ -26,7 +26,9 @@ void SetErrorObject(const RuntimeError& error) {
   }
   creator->SetGUID(IID__MD5);
   creator->SetSource(source);
-  creator->SetDescription(description);
+  // An error that names its argument or file carries a description of its own.
+  const OLECHAR* detailed = error.DetailedDescription();
+  creator->SetDescription(detailed != nullptr ? const_cast<LPOLESTR>(detailed) : description);
   IErrorInfo* info = nullptr;
   if (SUCCEEDED(creator->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
     SetErrorInfo(0, info);

@@ -7,14 +7,14 @@ namespace corvanta {
 
 namespace {
 
-int ConvertedLength(TextView text, char* out, int capacity) {
-  return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, capacity, nullptr, nullptr);
+int ConvertedLength(UINT codePage, TextView text, char* out, int capacity) {
+  return WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out, capacity, nullptr, nullptr);
 }
 
 }  // namespace
 
 // The inline buffer is written by the conversion before anything reads it.
-AnsiText::AnsiText(TextView text) {  // NOLINT(cppcoreguidelines-pro-type-member-init)
+AnsiText::AnsiText(TextView text, UINT codePage) {  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (text.empty()) {
     return;
   }
@@ -25,12 +25,12 @@ AnsiText::AnsiText(TextView text) {  // NOLINT(cppcoreguidelines-pro-type-member
   // pass. When its bytes do not fit there the conversion gives 0, and the
   // text is measured first and converted again, as a long text is.
   if (text.size() <= static_cast<std::size_t>(kInlineBytes)) {
-    length_ = ConvertedLength(text, reinterpret_cast<char*>(inline_), kInlineBytes);
+    length_ = ConvertedLength(codePage, text, reinterpret_cast<char*>(inline_), kInlineBytes);
     if (length_ > 0) {
       return;
     }
   }
-  const int needed = ConvertedLength(text, nullptr, 0);
+  const int needed = ConvertedLength(codePage, text, nullptr, 0);
   if (needed <= 0) {
     Raise(ErrorNumber::InvalidProcedureCall);
   }
@@ -42,7 +42,7 @@ AnsiText::AnsiText(TextView text) {  // NOLINT(cppcoreguidelines-pro-type-member
     }
     target = reinterpret_cast<char*>(heap_.get());
   }
-  length_ = ConvertedLength(text, target, needed);
+  length_ = ConvertedLength(codePage, text, target, needed);
   if (length_ != needed) {
     Raise(ErrorNumber::InvalidProcedureCall);
   }

@@ -1,5 +1,6 @@
-// Unicode text to the bytes of the system's default ANSI code page, held as
-// a byte array with lower bound 0 and one element per byte.
+// Unicode text to the bytes of the system's default ANSI code page (or of
+// another code page that the platform converts to), held as a byte array
+// with lower bound 0 and one element per byte.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class AnsiText {
  public:
   // Converts the whole text; the same text always gives the same bytes.
   // Raises error 7 when the converted text would not fit in memory.
-  explicit AnsiText(TextView text);
+  explicit AnsiText(TextView text, UINT codePage = CP_ACP);
 
   std::int32_t Length() const { return length_; }
   const std::uint8_t* Data() const { return heap_ ? heap_.get() : inline_; }

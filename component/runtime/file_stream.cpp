@@ -1,0 +1,32 @@
+// The descriptions of the file stream's failures, shared by both systems.
+#include "component/runtime/file_stream.h"
+
+#include <string>
+
+namespace corvanta {
+
+Utf16Text FileFailureDescription(ErrorNumber number, TextView path, std::string_view reason) {
+  const std::string_view title = RuntimeError::DescriptionOf(number);
+  Utf16Text text;
+  text.reserve(title.size() + path.size() + reason.size() + 5);
+  text.append(title.begin(), title.end());
+  text += OLECHAR{':'};
+  text += OLECHAR{' '};
+  text += OLECHAR{'"'};
+  // A NUL would end the description where the caller reads it.
+  for (const OLECHAR unit : path) {
+    text += unit == OLECHAR{0} ? OLECHAR{0xFFFD} : unit;
+  }
+  text += OLECHAR{'"'};
+  text += OLECHAR{' '};
+  for (const char c : reason) {
+    text += static_cast<OLECHAR>(static_cast<unsigned char>(c));
+  }
+  return text;
+}
+
+void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason) {
+  Raise(number, FileFailureDescription(number, path, reason));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,64 @@
+// A regular file opened for reading from its first byte to its end, for
+// the digests of files of any size. Every failure is a runtime error whose
+// description names the file and the reason:
+//   53  the path names no file (missing, empty, holding a NUL, a folder of
+//       the path missing, a name too long or one this system cannot write)
+//   70  the system refuses to read it, or another program holds it open
+//       and shares no reading
+//   75  a directory, device, pipe, socket or anything else that is not a
+//       regular file, found before a single byte is read, so that nothing
+//       waits on it; or any other reason the system gives for not opening it
+//   57  a read that failed part way
+//    7  memory ran out
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "component/platform/platform.h"
+#include "component/runtime/runtime_error.h"
+#include "component/runtime/short_text.h"
+#include "component/runtime/utf8_text.h"
+
+namespace corvanta {
+
+class FileStream {
+ public:
+  // Opens the file at `path` for reading only; other programs may go on
+  // reading and writing it.
+  explicit FileStream(TextView path);
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  // Reads the next bytes of the file into `buffer`, as many as the system
+  // gives at once (at most the buffer's size); 0 at the end of the file.
+  std::size_t Read(std::span<std::uint8_t> buffer);
+
+  // The bytes read so far.
+  std::uint64_t BytesRead() const { return read_; }
+
+  // The path as the caller gave it, for descriptions.
+  TextView Path() const { return path_; }
+
+ private:
+#if defined(_WIN32)
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int descriptor_ = -1;
+#endif
+  Utf16Text path_;
+  std::uint64_t read_ = 0;
+};
+
+// The description of a file's failure: the number's own description, the
+// path in quotes and the reason, as in
+//   File not found: "C:\data\a.bin" does not exist
+Utf16Text FileFailureDescription(ErrorNumber number, TextView path, std::string_view reason);
+
+// Raises error `number` with FileFailureDescription.
+[[noreturn]] void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason);
+
+}  // namespace corvanta

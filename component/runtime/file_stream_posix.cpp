@@ -1,0 +1,114 @@
+// The file stream on POSIX systems: the path goes to the system in the
+// form that the file access uses, and the file is opened without waiting
+// (O_NONBLOCK) and kept only when fstat finds a regular file, so that a
+// FIFO or a device is refused before anything reads from it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "component/runtime/file_access.h"
+#include "component/runtime/file_stream.h"
+
+namespace corvanta {
+
+namespace {
+
+[[noreturn]] void RaiseOpenFailure(int error, TextView path) {
+  switch (error) {
+    case ENOENT:
+      RaiseFileFailure(ErrorNumber::FileNotFound, path, "does not exist");
+    case ENOTDIR:
+      RaiseFileFailure(ErrorNumber::FileNotFound, path, "does not exist: a part of its folder is not a folder");
+    case ENAMETOOLONG:
+      RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the name is too long");
+    case ELOOP:
+      RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: too many symbolic links");
+    case EACCES:
+    case EPERM:
+      RaiseFileFailure(ErrorNumber::PermissionDenied, path, "may not be read: permission denied");
+    case ENXIO:
+    case ENODEV:
+      RaiseFileFailure(ErrorNumber::PathFileAccessError, path, "is a device or socket, not a regular file");
+    case ENOMEM:
+      Raise(ErrorNumber::OutOfMemory);
+    default:
+      RaiseFileFailure(ErrorNumber::PathFileAccessError, path,
+                       std::string("cannot be opened: ") + std::strerror(error));
+  }
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "is a directory, not a regular file";
+  }
+  if (S_ISFIFO(mode)) {
+    return "is a pipe, not a regular file";
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return "is a device, not a regular file";
+  }
+  if (S_ISSOCK(mode)) {
+    return "is a socket, not a regular file";
+  }
+  return "is not a regular file";
+}
+
+}  // namespace
+
+FileStream::FileStream(TextView path) : path_(path) {
+  if (path.empty()) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path is empty");
+  }
+  if (NamesNoFile(path)) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
+  }
+  std::string name;
+  if (!Utf16ToUtf8(path, name)) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: it holds a character that no file name here has");
+  }
+  int descriptor = -1;
+  do {
+    descriptor = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    RaiseOpenFailure(errno, path);
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    RaiseOpenFailure(error, path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    RaiseFileFailure(ErrorNumber::PathFileAccessError, path, KindOf(info.st_mode));
+  }
+  (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  descriptor_ = descriptor;
+}
+
+FileStream::~FileStream() {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+std::size_t FileStream::Read(std::span<std::uint8_t> buffer) {
+  ssize_t got = -1;
+  do {
+    got = ::read(descriptor_, buffer.data(), buffer.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    const int error = errno;
+    RaiseFileFailure(ErrorNumber::DeviceIoError, path_,
+                     "could not be read after " + std::to_string(read_) + " bytes: " + std::strerror(error));
+  }
+  read_ += static_cast<std::uint64_t>(got);
+  return static_cast<std::size_t>(got);
+}
+
+}  // namespace corvanta

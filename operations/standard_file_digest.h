@@ -1,0 +1,60 @@
+// The standard MD5 of files of any size, read in constant memory.
+//
+// FileChunks is one open file that yields its content chunk by chunk, so
+// that whatever digests it (one context here, a lane of a multi-message
+// engine elsewhere) takes each chunk as it comes. Failures are the file
+// stream's runtime errors (53, 57, 70, 75, 7), each describing the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "component/runtime/file_stream.h"
+#include "component/runtime/runtime_error.h"
+#include "component/runtime/short_text.h"
+#include "engine/standard_md5.h"
+
+namespace corvanta {
+
+// The chunk size that keeps the reads few and the buffer within the
+// processor's second-level cache.
+inline constexpr std::size_t kFileChunkBytes = std::size_t{256} * 1024;
+
+class FileChunks {
+ public:
+  // Opens the file and allocates one chunk of `chunkBytes` for it.
+  explicit FileChunks(TextView path, std::size_t chunkBytes = kFileChunkBytes);
+
+  // The next bytes of the file, up to one chunk, valid until the next
+  // call; empty at the end of the file.
+  std::span<const std::uint8_t> Next();
+
+  // The bytes yielded so far.
+  std::uint64_t BytesRead() const { return file_.BytesRead(); }
+
+ private:
+  FileStream file_;
+  std::unique_ptr<std::uint8_t[]> chunk_;
+  std::size_t chunkBytes_;
+};
+
+// The digest of the whole file at `path`.
+Md5Digest StandardFileDigest(TextView path);
+
+// What one file of many gave: its digest, or the error that HashFile-like
+// callers raise for it.
+struct FileDigestOutcome {
+  std::optional<Md5Digest> digest;
+  std::optional<RuntimeError> error;
+};
+
+// The digest of each file, one after another, in the order of `paths`.
+// One file's failure is its outcome and does not stop the others; only
+// running out of memory for the results themselves raises error 7.
+std::vector<FileDigestOutcome> StandardFileDigests(std::span<const TextView> paths);
+
+}  // namespace corvanta

@@ -1,0 +1,37 @@
+#include "operations/digest_formats.h"
+
+#include <gtest/gtest.h>
+
+#include "support/standard_support.h"
+
+namespace corvanta {
+namespace {
+
+using testing::Ascii;
+using testing::BytesOf;
+
+TEST(DigestFormats, HexInLowerOrUpperCase) {
+  const Md5Digest abc = StandardDigestOf(BytesOf("abc"));
+  EXPECT_EQ(Ascii(DigestHex(abc)), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Ascii(DigestHex(abc, HexCase::Upper)), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST(DigestFormats, Base64OfSixteenBytes) {
+  const struct {
+    const char* message;
+    const char* base64;
+  } cases[] = {
+      {"", "1B2M2Y8AsgTpgAmY7PhCfg=="},
+      {"abc", "kAFQmDzST7DWlj99KOF/cg=="},
+      {"The quick brown fox jumps over the lazy dog", "nhB9nTcrtoJr2B01QqQZ1g=="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ascii(DigestBase64(StandardDigestOf(BytesOf(c.message)))), c.base64) << c.message;
+  }
+  Md5Digest allOnes{};
+  allOnes.fill(0xFF);
+  EXPECT_EQ(Ascii(DigestBase64(allOnes)), "/////////////////////w==");
+}
+
+}  // namespace
+}  // namespace corvanta
