@@ -32,6 +32,18 @@ bench_largest_file() {
   echo "$file"
 }
 
+# Prints the path of a file of 1 GiB of pseudo-random bytes, made once and
+# kept in the data folder: the file of the standard file digest's benchmark.
+bench_gibibyte_file() {
+  local file=$BENCH_DATA_DIR/one-gibibyte.bin
+  if [ "$(stat -c %s "$file" 2>/dev/null)" != 1073741824 ]; then
+    mkdir -p "$BENCH_DATA_DIR"
+    echo "making $file (1 GiB)" >&2
+    head -c 1073741824 /dev/urandom >"$file.part" && mv "$file.part" "$file"
+  fi
+  echo "$file"
+}
+
 # Prints the path of a file of 1 MiB of pseudo-random bytes.
 bench_mebibyte_file() {
   local file=$BENCH_DATA_DIR/one-mebibyte.bin

@@ -36,6 +36,8 @@ std::vector<Comparison> Comparisons() {
                   Measure::kSpeed, 0.0});
   list.push_back({"Md5_File (vtable), 268,435,455 bytes: ours / OpenSSL", "Paired/Md5_File_vtable_vs_OpenSSL", "",
                   Measure::kSpeed, 1.0});
+  list.push_back({"standard file digest (HashFile), 1 GiB: ours / OpenSSL", "Paired/HashFile_1GiB_vs_OpenSSL", "",
+                  Measure::kSpeed, 1.0});
   list.push_back({"time of MD5(\"abc\") through the vtable / one compression",
                   "Paired/MD5_abc_vtable_vs_one_compression", "", Measure::kTime, 2.0});
   list.push_back({"time of MD5(\"abc\") through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/0", "",

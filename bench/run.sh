@@ -16,10 +16,11 @@ source bench/bench_lib.sh
 bench_install_packages
 bench_build
 largest=$(bench_largest_file)
+gibibyte=$(bench_gibibyte_file)
 
 results=$BENCH_BUILD_DIR/results.json
 bench_banner "running the benchmarks (${REPETITIONS:-5} repetitions each)"
-CORVANTA_BENCH_FILE=$largest "$BENCH_BUILD_DIR/bench/corvanta_bench" \
+CORVANTA_BENCH_FILE=$largest CORVANTA_BENCH_GIB_FILE=$gibibyte "$BENCH_BUILD_DIR/bench/corvanta_bench" \
   --benchmark_repetitions="${REPETITIONS:-5}" \
   --benchmark_enable_random_interleaving=true \
   --benchmark_out="$results" --benchmark_out_format=json "$@"

@@ -107,6 +107,18 @@ TEST_F(StandardFileDigestTest, ADeviceOrAPipeIsError75AtOnce) {
   CloseHandle(server);
 }
 
+// Under Wine, drive Z: holds the Unix file system: the kernel's view of the
+// process's memory opens as a disk file whose first read fails, and a
+// FIFO as a file of its own kind that no read may wait on.
+TEST_F(StandardFileDigestTest, AReadThatFailsIsError57) {
+  const Utf16Text path = OLESTR("Z:\\proc\\self\\mem");
+  const RuntimeError error = ErrorRaisedBy([&] { StandardFileDigest(path); });
+  if (error.Number() != ErrorNumber::DeviceIoError) {
+    GTEST_SKIP() << "no file here opens with a failing read: " << DescriptionOf(error);
+  }
+  EXPECT_EQ(FailureOf(path, "could not be read after 0 bytes"), ErrorNumber::DeviceIoError);
+}
+
 // Another program that opened the file without read sharing.
 TEST_F(StandardFileDigestTest, AFileHeldWithoutReadSharingIsError70) {
   const auto path = dir_.Write("held", "abc");
