@@ -31,6 +31,9 @@ class VariantArray {
     return VariantArray(ArrayView<VARIANT>::FromSafeArray(array));
   }
 
+  std::int32_t LowerBound() const { return elements_.LowerBound(); }
+  std::uint32_t Count() const { return elements_.Count(); }
+
   // How many consecutive indices, starting at `first`, the array has.
   std::int64_t AvailableFrom(std::int64_t first) const { return elements_.AvailableFrom(first); }
 
