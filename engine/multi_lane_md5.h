@@ -18,11 +18,9 @@
 #include <vector>
 
 #include "engine/lane_path.h"
+#include "engine/md5_bytes.h"
 
 namespace corvanta {
-
-// The 16 bytes of an MD5 digest: words A to D, each lowest byte first.
-using Md5Bytes = std::array<std::uint8_t, 16>;
 
 // What a multi-lane digest asks of its caller. Run calls these on its own
 // thread, one call at a time; an exception from one leaves Run at once,

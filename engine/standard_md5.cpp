@@ -47,7 +47,7 @@ void StandardMd5::Update(std::span<const std::uint8_t> bytes) {
   }
 }
 
-Md5Digest StandardMd5::Finish() {
+Md5Bytes StandardMd5::Finish() {
   // 0x80, zeros up to the length field (a block of its own first when the
   // field no longer fits), then the bit count lowest byte first.
   const std::uint64_t bitCount = total_ * 8u;
@@ -63,7 +63,7 @@ Md5Digest StandardMd5::Finish() {
     block_[kLengthField + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
   }
   CompressBlocks(state_.data(), block_.data(), 1);
-  Md5Digest digest{};
+  Md5Bytes digest{};
   for (std::size_t word = 0; word < 4; ++word) {
     for (std::size_t i = 0; i < 4; ++i) {
       digest[4 * word + i] = static_cast<std::uint8_t>(state_[word] >> (8 * i));
@@ -73,7 +73,7 @@ Md5Digest StandardMd5::Finish() {
   return digest;
 }
 
-Md5Digest StandardDigestOf(std::span<const std::uint8_t> bytes) {
+Md5Bytes StandardDigestOf(std::span<const std::uint8_t> bytes) {
   StandardMd5 context;
   context.Update(bytes);
   return context.Finish();

@@ -13,11 +13,9 @@
 #include <span>
 
 #include "engine/block_layout.h"
+#include "engine/md5_bytes.h"
 
 namespace corvanta {
-
-// The 16 bytes of an MD5 digest, word A first, each word lowest byte first.
-using Md5Digest = std::array<std::uint8_t, 16>;
 
 class StandardMd5 {
  public:
@@ -30,7 +28,7 @@ class StandardMd5 {
   void Update(std::span<const std::uint8_t> bytes);
 
   // The digest of the message taken so far; then starts a new message.
-  Md5Digest Finish();
+  Md5Bytes Finish();
 
   // The bytes taken since the last Reset or Finish, modulo 2^64.
   std::uint64_t TotalBytes() const { return total_; }
@@ -42,6 +40,6 @@ class StandardMd5 {
 };
 
 // The digest of one message in one call.
-Md5Digest StandardDigestOf(std::span<const std::uint8_t> bytes);
+Md5Bytes StandardDigestOf(std::span<const std::uint8_t> bytes);
 
 }  // namespace corvanta

@@ -11,7 +11,7 @@ constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 
 }  // namespace
 
-HexDigestText DigestHex(const Md5Digest& digest, HexCase letters) {
+HexDigestText DigestHex(const Md5Bytes& digest, HexCase letters) {
   const char* digits = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   HexDigestText text;
   for (const std::uint8_t byte : digest) {
@@ -21,7 +21,7 @@ HexDigestText DigestHex(const Md5Digest& digest, HexCase letters) {
   return text;
 }
 
-Base64DigestText DigestBase64(const Md5Digest& digest) {
+Base64DigestText DigestBase64(const Md5Bytes& digest) {
   Base64DigestText text;
   const auto put = [&text](std::uint32_t sextet) { text.Append(static_cast<OLECHAR>(kBase64Alphabet[sextet & 0x3F])); };
   std::size_t i = 0;

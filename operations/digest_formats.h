@@ -12,8 +12,8 @@ using Base64DigestText = ShortText<24>;
 
 enum class HexCase { Lower, Upper };
 
-HexDigestText DigestHex(const Md5Digest& digest, HexCase letters = HexCase::Lower);
+HexDigestText DigestHex(const Md5Bytes& digest, HexCase letters = HexCase::Lower);
 
-Base64DigestText DigestBase64(const Md5Digest& digest);
+Base64DigestText DigestBase64(const Md5Bytes& digest);
 
 }  // namespace corvanta

@@ -8,11 +8,11 @@
 
 namespace corvanta {
 
-Md5Digest HmacMd5(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
+Md5Bytes HmacMd5(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
   constexpr auto kBlock = static_cast<std::size_t>(kBlockBytes);
   std::array<std::uint8_t, kBlock> padded{};
   if (key.size() > kBlock) {
-    const Md5Digest hashedKey = StandardDigestOf(key);
+    const Md5Bytes hashedKey = StandardDigestOf(key);
     std::copy(hashedKey.begin(), hashedKey.end(), padded.begin());
   } else {
     std::copy(key.begin(), key.end(), padded.begin());
@@ -25,7 +25,7 @@ Md5Digest HmacMd5(std::span<const std::uint8_t> key, std::span<const std::uint8_
   StandardMd5 inner;
   inner.Update(pad);
   inner.Update(message);
-  const Md5Digest innerDigest = inner.Finish();
+  const Md5Bytes innerDigest = inner.Finish();
 
   for (std::size_t i = 0; i < kBlock; ++i) {
     pad[i] = static_cast<std::uint8_t>(padded[i] ^ 0x5Cu);

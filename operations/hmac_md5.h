@@ -9,6 +9,6 @@
 
 namespace corvanta {
 
-Md5Digest HmacMd5(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
+Md5Bytes HmacMd5(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 
 }  // namespace corvanta

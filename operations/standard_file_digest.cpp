@@ -31,7 +31,7 @@ std::span<const std::uint8_t> FileChunks::Next() {
   return {chunk_.get(), count};
 }
 
-Md5Digest StandardFileDigest(TextView path) {
+Md5Bytes StandardFileDigest(TextView path) {
   return OutOfMemoryAsError([path] {
     FileChunks file(path);
     StandardMd5 context;

@@ -43,12 +43,12 @@ class FileChunks {
 };
 
 // The digest of the whole file at `path`.
-Md5Digest StandardFileDigest(TextView path);
+Md5Bytes StandardFileDigest(TextView path);
 
 // What one file of many gave: its digest, or the error that HashFile-like
 // callers raise for it.
 struct FileDigestOutcome {
-  std::optional<Md5Digest> digest;
+  std::optional<Md5Bytes> digest;
   std::optional<RuntimeError> error;
 };
 

@@ -11,7 +11,7 @@ using testing::Ascii;
 using testing::BytesOf;
 
 TEST(DigestFormats, HexInLowerOrUpperCase) {
-  const Md5Digest abc = StandardDigestOf(BytesOf("abc"));
+  const Md5Bytes abc = StandardDigestOf(BytesOf("abc"));
   EXPECT_EQ(Ascii(DigestHex(abc)), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Ascii(DigestHex(abc, HexCase::Upper)), "900150983CD24FB0D6963F7D28E17F72");
 }
@@ -28,7 +28,7 @@ TEST(DigestFormats, Base64OfSixteenBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(Ascii(DigestBase64(StandardDigestOf(BytesOf(c.message)))), c.base64) << c.message;
   }
-  Md5Digest allOnes{};
+  Md5Bytes allOnes{};
   allOnes.fill(0xFF);
   EXPECT_EQ(Ascii(DigestBase64(allOnes)), "/////////////////////w==");
 }

@@ -55,7 +55,7 @@ TEST(HmacMd5, GivesTheDigestsOfRfc2202) {
 TEST(HmacMd5, HashesOnlyAKeyLongerThanABlock) {
   const auto block = Repeated(0x61, 64);
   const auto longer = Repeated(0x61, 65);
-  const Md5Digest longerDigest = StandardDigestOf(longer);
+  const Md5Bytes longerDigest = StandardDigestOf(longer);
   EXPECT_EQ(Hex(HmacMd5(longer, BytesOf("m"))), Hex(HmacMd5(longerDigest, BytesOf("m"))));
   EXPECT_NE(Hex(HmacMd5(block, BytesOf("m"))), Hex(HmacMd5(StandardDigestOf(block), BytesOf("m"))));
   EXPECT_EQ(Hex(HmacMd5({}, {})), "74e6f7298a9c2d168935f58c001bad88");

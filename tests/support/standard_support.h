@@ -13,7 +13,7 @@
 
 namespace corvanta::testing {
 
-inline std::string Hex(const Md5Digest& digest) { return Ascii(DigestHex(digest)); }
+inline std::string Hex(const Md5Bytes& digest) { return Ascii(DigestHex(digest)); }
 
 inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
