@@ -1,7 +1,8 @@
-// The file stream on POSIX systems: the path goes to the system in the
-// form that the file access uses, and the file is opened without waiting
-// (O_NONBLOCK) and kept only when fstat finds a regular file, so that a
-// FIFO or a device is refused before anything reads from it.
+// The file stream on POSIX systems: the path goes to the system as the
+// bytes of the name that Utf16ToFileName makes of it, as in the file
+// access, and the file is opened without waiting (O_NONBLOCK) and kept only
+// when fstat finds a regular file, so that a FIFO or a device is refused
+// before anything reads from it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,8 +68,9 @@ FileStream::FileStream(TextView path) : path_(path) {
     RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
   }
   std::string name;
-  if (!Utf16ToUtf8(path, name)) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: it holds a character that no file name here has");
+  if (!Utf16ToFileName(path, name)) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path,
+                     "names no file: it holds a lone surrogate that stands for no byte");
   }
   int descriptor = -1;
   do {

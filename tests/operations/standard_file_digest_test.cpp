@@ -138,6 +138,19 @@ TEST_F(StandardFileDigestTest, ADeviceOrAPipeIsError75AtOnce) {
   EXPECT_EQ(FailureOf(PathText(fifo), "is a pipe"), ErrorNumber::PathFileAccessError);
 }
 
+// A name that is not UTF-8 reaches the component with each stray byte as a
+// lone surrogate U+DC80 to U+DCFF, and names its own file.
+TEST_F(StandardFileDigestTest, AFileWhoseNameIsNotUtf8) {
+  const auto path = dir_.Write("bad\xff", "abc");
+  dir_.Write("bad\xef\xbf\xbd", "another file");
+  bool wellFormed = true;
+  const Utf16Text name = FileNameToUtf16(path.string(), &wellFormed);
+  EXPECT_FALSE(wellFormed);
+  EXPECT_EQ(Hex(StandardFileDigest(name)), "900150983cd24fb0d6963f7d28e17f72");
+  const Utf16Text noByte = PathText(dir_.Path() / "bad") + OLECHAR{0xDC41};
+  EXPECT_EQ(FailureOf(noByte, "lone surrogate"), ErrorNumber::FileNotFound);
+}
+
 // The kernel's view of this process's memory opens as a regular file whose
 // first read fails.
 TEST_F(StandardFileDigestTest, AReadThatFailsIsError57) {
