@@ -459,12 +459,16 @@ group_faults() {
   # cannot be had, the file reads fine but has no digest, and the message
   # says so.
   if [ -n "${CORVANTA_FAILING_MALLOC:-}" ]; then
-    CORVANTA_FAIL_MALLOC_FROM=65536 LD_PRELOAD=$CORVANTA_FAILING_MALLOC "$bin" -f abc >"$d/out" 2>"$d/err" </dev/null
+    # LD_PRELOAD splits its list at spaces, so the library is preloaded
+    # from a copy in the work folder, whose path has none.
+    local preload=$work/failing_malloc.so
+    cp "$CORVANTA_FAILING_MALLOC" "$preload"
+    CORVANTA_FAIL_MALLOC_FROM=65536 LD_PRELOAD=$preload "$bin" -f abc >"$d/out" 2>"$d/err" </dev/null
     compare "a file that reads but gets no digest from the component" "$?" 1 "" \
       "$E: abc: the component made no digest of it, though it reads (out of memory?)"$'\n'
     # Every malloc of a worker thread fails, glibc's for the thread storage
     # of the loaded module among them: each file gets its message.
-    CORVANTA_FAIL_MALLOC_OFF_MAIN=1 LD_PRELOAD=$CORVANTA_FAILING_MALLOC "$bin" -j 2 -f abc f1 abc >"$d/out" 2>"$d/err" \
+    CORVANTA_FAIL_MALLOC_OFF_MAIN=1 LD_PRELOAD=$preload "$bin" -j 2 -f abc f1 abc >"$d/out" 2>"$d/err" \
       </dev/null
     compare "malloc failing on every worker thread" "$?" 1 "" \
       "$E: abc: out of memory"$'\n'"$E: f1: out of memory"$'\n'"$E: abc: out of memory"$'\n'
