@@ -5,22 +5,19 @@
 #   each library's, interface's and class's GUID and names as constants,
 #   and the entries that registering writes as tables (with $MODULE,
 #   $FOLDER and $SYSKIND left for the registering module to fill in);
-# - ${CORVANTA_GENERATED_DIR}/corvanta_guids.h gives those of MD5 to C
-#   programs, to the resource compiler and to tests, as initialisers,
+# - ${CORVANTA_GENERATED_DIR}/corvanta_guids.h gives those of MD5 and
+#   Digest to C programs, to the resource compiler and to tests, as initialisers,
 #   registry texts and the 16-bit words of the module's _IID_MD5 resource
 #   record;
-# - the configure step fails when CorvantaMD5.idl, the source of the type
-#   library, gives a library, interface or class another GUID.
+# - the configure step fails when the IDL of a library (component/NAME.idl
+#   for the library NAME, the source of its type library) gives the
+#   library, an interface it describes or a class another GUID.
 #
 # Every target of the project finds the generated headers on its include
 # path.
 
 set(corvanta_registration_file ${PROJECT_SOURCE_DIR}/component/registration.txt)
-set(corvanta_idl_file ${PROJECT_SOURCE_DIR}/component/CorvantaMD5.idl)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${corvanta_registration_file} ${corvanta_idl_file})
-
-file(READ ${corvanta_idl_file} corvanta_idl_text)
-string(REPLACE "\n" " " corvanta_idl_text "${corvanta_idl_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${corvanta_registration_file})
 
 # corvanta_guid(TEXT PREFIX): the GUID {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
 # as PREFIX_TEXT (without braces), PREFIX_INITIALISER and
@@ -56,20 +53,27 @@ function(corvanta_guid text prefix)
   set(${prefix}_RESOURCE_WORDS "${words}" PARENT_SCOPE)
 endfunction()
 
-# corvanta_check_idl(DECLARATION TEXT): the uuid attribute that stands last
-# before DECLARATION in the IDL must be TEXT.
-function(corvanta_check_idl declaration text)
-  string(FIND "${corvanta_idl_text}" "${declaration}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "CorvantaMD5.idl declares no '${declaration}'")
+# corvanta_check_idl(LIBRARY DECLARATION TEXT): the uuid attribute that
+# stands last before DECLARATION in the IDL of LIBRARY must be TEXT.
+function(corvanta_check_idl library declaration text)
+  set(idl_file ${PROJECT_SOURCE_DIR}/component/${library}.idl)
+  if(NOT EXISTS ${idl_file})
+    message(FATAL_ERROR "component/registration.txt names the library ${library}, which has no component/${library}.idl")
   endif()
-  string(SUBSTRING "${corvanta_idl_text}" 0 ${at} before)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${idl_file})
+  file(READ ${idl_file} idl_text)
+  string(REPLACE "\n" " " idl_text "${idl_text}")
+  string(FIND "${idl_text}" "${declaration}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${library}.idl declares no '${declaration}'")
+  endif()
+  string(SUBSTRING "${idl_text}" 0 ${at} before)
   string(FIND "${before}" "uuid(" uuid REVERSE)
   math(EXPR uuid "${uuid} + 5")
   string(SUBSTRING "${before}" ${uuid} 36 found)
   string(TOUPPER "${found}" found)
   if(NOT found STREQUAL text)
-    message(FATAL_ERROR "CorvantaMD5.idl gives '${declaration}' the uuid ${found}; component/registration.txt says ${text}")
+    message(FATAL_ERROR "${library}.idl gives '${declaration}' the uuid ${found}; component/registration.txt says ${text}")
   endif()
 endfunction()
 
@@ -159,7 +163,7 @@ corvanta_guid(${corvanta_marshaller} marshaller)
 
 foreach(library IN LISTS corvanta_libraries)
   corvanta_guid(${library_${library}_libid} guid)
-  corvanta_check_idl("library ${library}" ${guid_TEXT})
+  corvanta_check_idl(${library} "library ${library}" ${guid_TEXT})
   set(version ${library_${library}_version})
   string(APPEND constants "inline constexpr GUID LIBID_${library} = ${guid_INITIALISER};\n"
          "inline constexpr OLECHAR kLibraryName_${library}[] = OLESTR(\"${library}\");\n"
@@ -181,7 +185,7 @@ foreach(interface IN LISTS corvanta_interfaces)
   endif()
   corvanta_guid(${interface_${interface}_iid} guid)
   corvanta_guid(${library_${library}_libid} library_guid)
-  corvanta_check_idl("interface ${interface} : IDispatch" ${guid_TEXT})
+  corvanta_check_idl(${library} "interface ${interface} : IDispatch" ${guid_TEXT})
   string(APPEND constants "inline constexpr IID IID_${interface} = ${guid_INITIALISER};\n"
          "inline constexpr OLECHAR kInterfaceName_${interface}[] = OLESTR(\"${interface}\");\n")
   corvanta_entries(interface interface_entries NAME ${interface} IID "{${guid_TEXT}}" LIBID "{${library_guid_TEXT}}"
@@ -196,7 +200,7 @@ foreach(class IN LISTS corvanta_classes)
   set(library ${interface_${interface}_library})
   corvanta_guid(${class_${class}_clsid} guid)
   corvanta_guid(${library_${library}_libid} library_guid)
-  corvanta_check_idl("coclass ${class}" ${guid_TEXT})
+  corvanta_check_idl(${library} "coclass ${class}" ${guid_TEXT})
   string(APPEND constants "inline constexpr CLSID CLSID_${class} = ${guid_INITIALISER};\n"
          "inline constexpr OLECHAR kProgId_${class}[] = OLESTR(\"${class_${class}_progid}\");\n")
   list(FIND corvanta_libraries ${library} library_index)
@@ -265,10 +269,14 @@ inline constexpr RegistryEntry kLibraryEntries[] = {
 }  // namespace corvanta
 ]] @ONLY)
 
-# Those of MD5, for C programs and the resource compiler.
+# Those of MD5 and of Digest, for C programs and the resource compiler.
 corvanta_guid(${library_CorvantaMD5_libid} CORVANTA_LIBID)
 corvanta_guid(${interface__MD5_iid} CORVANTA_IID_MD5)
 corvanta_guid(${class_MD5_clsid} CORVANTA_CLSID_MD5)
+# Those of Digest.
+corvanta_guid(${library_CorvantaMD5Digest_libid} CORVANTA_LIBID_DIGEST)
+corvanta_guid(${interface_IDigest_iid} CORVANTA_IID_DIGEST)
+corvanta_guid(${class_Digest_clsid} CORVANTA_CLSID_DIGEST)
 file(CONFIGURE OUTPUT ${CORVANTA_GENERATED_DIR}/corvanta_guids.h CONTENT [[
 /* Made by cmake/identifiers.cmake from component/registration.txt. */
 #ifndef CORVANTA_GUIDS_H
@@ -283,6 +291,14 @@ file(CONFIGURE OUTPUT ${CORVANTA_GENERATED_DIR}/corvanta_guids.h CONTENT [[
 #define CORVANTA_CLSID_MD5_INITIALISER @CORVANTA_CLSID_MD5_INITIALISER@
 
 #define CORVANTA_IID_MD5_RESOURCE_WORDS @CORVANTA_IID_MD5_RESOURCE_WORDS@
+
+#define CORVANTA_LIBID_DIGEST_TEXT "@CORVANTA_LIBID_DIGEST_TEXT@"
+#define CORVANTA_IID_DIGEST_TEXT "@CORVANTA_IID_DIGEST_TEXT@"
+#define CORVANTA_CLSID_DIGEST_TEXT "@CORVANTA_CLSID_DIGEST_TEXT@"
+
+#define CORVANTA_LIBID_DIGEST_INITIALISER @CORVANTA_LIBID_DIGEST_INITIALISER@
+#define CORVANTA_IID_DIGEST_INITIALISER @CORVANTA_IID_DIGEST_INITIALISER@
+#define CORVANTA_CLSID_DIGEST_INITIALISER @CORVANTA_CLSID_DIGEST_INITIALISER@
 
 #endif
 ]] @ONLY)

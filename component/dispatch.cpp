@@ -12,6 +12,9 @@ namespace corvanta {
 namespace {
 
 bool AcceptsFlags(const MemberInfo& member, WORD flags) {
+  if (member.kind == MemberKind::PropertyPut) {
+    return (flags & DISPATCH_PROPERTYPUT) != 0;
+  }
   if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
     return false;
   }
@@ -22,27 +25,61 @@ bool AcceptsFlags(const MemberInfo& member, WORD flags) {
   return (flags & DISPATCH_METHOD) != 0 || ((flags & DISPATCH_PROPERTYGET) != 0 && member.parameters.empty());
 }
 
-// Where in rgvarg the argument of each parameter is, first parameter first.
+// The row of `dispid` that takes a call with `flags`: a property's get and
+// put share their DISPID.
+const MemberInfo* FindCalledMember(MemberTable members, DISPID dispid, WORD flags) {
+  for (const MemberInfo& member : members) {
+    if (member.dispid == dispid && AcceptsFlags(member, flags)) {
+      return &member;
+    }
+  }
+  return nullptr;
+}
+
+// How many parameters must be given: those before the first optional one.
+std::size_t RequiredParameters(const MemberInfo& member) {
+  std::size_t required = 0;
+  while (required < member.parameters.size() && member.parameters[required].defaultText == nullptr) {
+    ++required;
+  }
+  return required;
+}
+
+// An argument that stands for one left out: the caller's marker for a
+// missing optional argument.
+bool IsMissing(const VARIANTARG& argument) {
+  return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND;
+}
+
+// Where in rgvarg the argument of each parameter is, first parameter first,
+// and whether the caller gave one.
 using ArgumentPositions = std::array<UINT, kMostParameters>;
+using GivenArguments = std::array<bool, kMostParameters>;
 
 // The named arguments come first in rgvarg, element i for the parameter
 // whose DISPID (its position) is rgdispidNamedArgs[i]; the positional ones
-// follow, last first, for the parameters from the first on. A DISPID that
-// is no parameter's (DISPID_PROPERTYPUT among them), or that names a
-// parameter already given, gives DISP_E_PARAMNOTFOUND with the named
-// argument's place in rgvarg. The caller has checked that there are as
-// many arguments as parameters, so then none is left without one.
-HRESULT PlaceArguments(const DISPPARAMS& parameters, ArgumentPositions& positions, UINT* argumentError) {
+// follow, last first, for the parameters from the first on. The value of a
+// property put is its one parameter, named DISPID_PROPERTYPUT or given by
+// position. A DISPID that is no parameter's, or that names a parameter
+// already given, gives DISP_E_PARAMNOTFOUND with the named argument's
+// place in rgvarg. The caller has checked that there are no more
+// arguments than parameters; those left without one are optional or
+// refused after this.
+HRESULT PlaceArguments(const MemberInfo& member, const DISPPARAMS& parameters, ArgumentPositions& positions,
+                       GivenArguments& given, UINT* argumentError) {
   const UINT count = parameters.cArgs;
   const UINT named = parameters.cNamedArgs;
-  std::array<bool, kMostParameters> given{};
+  const std::size_t parameterCount = member.parameters.size();
   for (UINT p = 0; p < count - named; ++p) {
     positions[p] = count - 1 - p;
     given[p] = true;
   }
   for (UINT i = 0; i < named; ++i) {
-    const DISPID id = parameters.rgdispidNamedArgs[i];
-    if (id < 0 || static_cast<UINT>(id) >= count || given[static_cast<std::size_t>(id)]) {
+    DISPID id = parameters.rgdispidNamedArgs[i];
+    if (member.kind == MemberKind::PropertyPut && id == DISPID_PROPERTYPUT) {
+      id = static_cast<DISPID>(parameterCount - 1);
+    }
+    if (id < 0 || static_cast<std::size_t>(id) >= parameterCount || given[static_cast<std::size_t>(id)]) {
       if (argumentError != nullptr) {
         *argumentError = i;
       }
@@ -101,8 +138,8 @@ HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DIS
 
 HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WORD flags, DISPPARAMS* parameters,
                        VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  const MemberInfo* member = FindMember(members, dispid);
-  if (member == nullptr || !AcceptsFlags(*member, flags)) {
+  const MemberInfo* member = FindCalledMember(members, dispid, flags);
+  if (member == nullptr) {
     return DISP_E_MEMBERNOTFOUND;
   }
   if (parameters == nullptr) {
@@ -113,29 +150,42 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     return E_INVALIDARG;
   }
   const std::size_t count = member->parameters.size();
-  if (parameters->cArgs != count) {
+  if (parameters->cArgs > count || parameters->cArgs < RequiredParameters(*member)) {
     return DISP_E_BADPARAMCOUNT;
   }
-  if (count != 0 && parameters->rgvarg == nullptr) {
+  if (parameters->cArgs != 0 && parameters->rgvarg == nullptr) {
     return E_INVALIDARG;
   }
   ArgumentPositions positions{};
-  const HRESULT placed = PlaceArguments(*parameters, positions, argumentError);
+  GivenArguments given{};
+  const HRESULT placed = PlaceArguments(*member, *parameters, positions, given, argumentError);
   if (FAILED(placed)) {
     return placed;
   }
 
-  // Two separate objects rather than an array of them: each is then
-  // cleared with a few vector stores instead of one long string store,
-  // which costs more than the rest of a short call's dispatch.
+  // Separate objects rather than an array of them: each is then cleared
+  // with a few vector stores instead of one long string store, which costs
+  // more than the rest of a short call's dispatch.
   BoundArgument first;
   BoundArgument second;
-  static_assert(kMostParameters == 2, "one BoundArgument for each parameter");
-  const BoundArguments arguments = {&first, &second};
+  BoundArgument third;
+  static_assert(kMostParameters == 3, "one BoundArgument for each parameter");
+  const BoundArguments arguments = {&first, &second, &third};
   for (std::size_t i = 0; i < count; ++i) {
+    const ParameterInfo& parameter = member->parameters[i];
+    const bool missing = !given[i] || (parameter.defaultText != nullptr && IsMissing(parameters->rgvarg[positions[i]]));
+    if (missing) {
+      if (parameter.defaultText == nullptr) {
+        return DISP_E_PARAMNOTFOUND;
+      }
+      const HRESULT hr = arguments[i]->BindDefault(parameter.defaultText);
+      if (FAILED(hr)) {
+        return hr;
+      }
+      continue;
+    }
     const UINT position = positions[i];
-    const HRESULT hr =
-        arguments[i]->Bind(parameters->rgvarg[position], member->parameters[i].type, member->writesArguments);
+    const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], parameter.type, member->writesArguments);
     if (FAILED(hr)) {
       if (argumentError != nullptr) {
         *argumentError = position;
@@ -144,7 +194,7 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     }
   }
 
-  if (member->writesArguments && count == kMostParameters && second.IsSameVariableAs(first)) {
+  if (member->writesArguments && count == 2 && second.IsSameVariableAs(first)) {
     // One variable for both parameters: the member writes the first back
     // before it reads the second, and sees its own write.
     second.ShareIntegerOf(first);
@@ -157,6 +207,7 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
   const HRESULT status = member->call(object, arguments, value);
   if (FAILED(status)) {
     SysFreeString(value.text);
+    VariantClear(&value.variant);
     if (exception != nullptr) {
       DescribeFailure(status, exception);
     }
@@ -170,6 +221,7 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
       const HRESULT hr = arguments[i]->PrepareWriteBack();
       if (FAILED(hr)) {
         SysFreeString(value.text);
+        VariantClear(&value.variant);
         if (argumentError != nullptr) {
           *argumentError = positions[i];
         }
@@ -187,9 +239,30 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     } else {
       SysFreeString(value.text);
     }
-  } else if (member->result == ValueType::Long && result != nullptr) {
-    result->vt = VT_I4;
-    result->lVal = value.number;
+  } else if (member->result == ValueType::Variant) {
+    if (result != nullptr) {
+      // The variant's contents move to the caller.
+      *result = value.variant;
+    } else {
+      VariantClear(&value.variant);
+    }
+  } else if (result != nullptr) {
+    switch (member->result) {
+      case ValueType::Long:
+        result->vt = VT_I4;
+        result->lVal = value.number;
+        break;
+      case ValueType::Boolean:
+        result->vt = VT_BOOL;
+        result->boolVal = value.boolean;
+        break;
+      case ValueType::Double:
+        result->vt = VT_R8;
+        result->dblVal = value.real;
+        break;
+      default:
+        break;
+    }
   }
   return S_OK;
 }

@@ -21,6 +21,12 @@ VARTYPE ExactType(ValueType type) {
       return VT_I4;
     case ValueType::ByteArray:
       return kByteArray;
+    case ValueType::Variant:
+      return VT_VARIANT;
+    case ValueType::Boolean:
+      return VT_BOOL;
+    case ValueType::Double:
+      return VT_R8;
     case ValueType::None:
       break;
   }
@@ -85,6 +91,11 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
   if (value == nullptr) {
     return DISP_E_TYPEMISMATCH;
   }
+  if (type == ValueType::Variant) {
+    // Whatever the variable holds, the member reads.
+    variant_ = value;
+    return S_OK;
+  }
   if (value->vt == (VT_BYREF | exact) && value->byref != nullptr) {
     // The caller's own variable of the parameter's type.
     switch (type) {
@@ -97,6 +108,11 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
       case ValueType::ByteArray:
         array_ = value->pparray;
         return S_OK;
+      case ValueType::Boolean:
+        boolean_ = *value->pboolVal;
+        return S_OK;
+      case ValueType::Variant:
+      case ValueType::Double:
       case ValueType::None:
         break;
     }
@@ -115,13 +131,29 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
   if (type == ValueType::Long) {
     return BindLongValue(*value);
   }
+  if (type != ValueType::Text && type != ValueType::Boolean) {
+    return DISP_E_TYPEMISMATCH;
+  }
   VARIANT converted;
   VariantInit(&converted);
   const HRESULT hr = VariantChangeType(&converted, value, 0, exact);
   if (FAILED(hr)) {
     return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
   }
+  if (type == ValueType::Boolean) {
+    boolean_ = converted.boolVal;
+    return S_OK;
+  }
   ownedText_ = converted.bstrVal;
+  text_ = &ownedText_;
+  return S_OK;
+}
+
+HRESULT BoundArgument::BindDefault(const OLECHAR* text) {
+  ownedText_ = SysAllocString(text);
+  if (ownedText_ == nullptr) {
+    return E_OUTOFMEMORY;
+  }
   text_ = &ownedText_;
   return S_OK;
 }

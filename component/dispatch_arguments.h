@@ -5,7 +5,9 @@
 // converted with the usual variant coercion, except that a NaN or an
 // infinity is no 32-bit integer. A byte-array parameter also takes an array
 // of variants, which is handed to the member as it is: the member reads its
-// elements as bytes.
+// elements as bytes. A variant parameter takes the variant at the end of
+// a chain of references as it is, for the member to judge; a Boolean
+// parameter takes any value that converts to one.
 //
 // An integer that the member writes back goes to the caller's variable in
 // that variable's own type: a variable of variant type receives a 32-bit
@@ -36,11 +38,17 @@ class BoundArgument {
   // as `type`, or, when the member writes it back, cannot take it back.
   HRESULT Bind(VARIANTARG& argument, ValueType type, bool writtenBack);
 
+  // Binds an optional text parameter that the caller left out to its
+  // default text: E_OUTOFMEMORY when it cannot be copied.
+  HRESULT BindDefault(const OLECHAR* text);
+
   BSTR* Text() { return text_; }
   LONG* Long() { return long_; }
   SAFEARRAY** Array() { return array_; }
   // The array of variants bound in place of a byte array; null otherwise.
   const SAFEARRAY* Variants() const { return variants_; }
+  VARIANT* Variant() { return variant_; }
+  VARIANT_BOOL Boolean() const { return boolean_; }
 
   // Whether both arguments are one variable of the caller's, passed twice.
   bool IsSameVariableAs(const BoundArgument& other) const;
@@ -78,6 +86,8 @@ class BoundArgument {
   SAFEARRAY* borrowedArray_ = nullptr;
   SAFEARRAY** array_ = nullptr;
   const SAFEARRAY* variants_ = nullptr;
+  VARIANT* variant_ = nullptr;
+  VARIANT_BOOL boolean_ = 0;
 };
 
 }  // namespace corvanta

@@ -4,12 +4,14 @@
 
 namespace corvanta {
 
+const ErrorOrigin kMd5ErrorOrigin = {&IID__MD5, kErrorSource};
+
 namespace {
 
 // The runtime's descriptions are ASCII.
 constexpr std::size_t kLongestDescription = 96;
 
-void SetErrorObject(const RuntimeError& error) {
+void SetErrorObject(const RuntimeError& error, const ErrorOrigin& origin) {
   ICreateErrorInfo* creator = nullptr;
   if (FAILED(CreateErrorInfo(&creator))) {
     SetErrorInfo(0, nullptr);
@@ -20,11 +22,12 @@ void SetErrorObject(const RuntimeError& error) {
   for (std::size_t i = 0; i < kLongestDescription && text[i] != '\0'; ++i) {
     description[i] = static_cast<OLECHAR>(static_cast<unsigned char>(text[i]));
   }
-  OLECHAR source[sizeof kErrorSource / sizeof kErrorSource[0]] = {};
-  for (std::size_t i = 0; i < sizeof kErrorSource / sizeof kErrorSource[0]; ++i) {
-    source[i] = kErrorSource[i];
+  constexpr std::size_t kLongestSource = 40;
+  OLECHAR source[kLongestSource + 1] = {};
+  for (std::size_t i = 0; i < kLongestSource && origin.source[i] != 0; ++i) {
+    source[i] = origin.source[i];
   }
-  creator->SetGUID(IID__MD5);
+  creator->SetGUID(*origin.interfaceId);
   creator->SetSource(source);
   // An error that names its argument or file carries a description of its own.
   const OLECHAR* detailed = error.DetailedDescription();
@@ -41,8 +44,8 @@ void SetErrorObject(const RuntimeError& error) {
 
 }  // namespace
 
-HRESULT ReportRuntimeError(const RuntimeError& error) noexcept {
-  SetErrorObject(error);
+HRESULT ReportRuntimeError(const RuntimeError& error, const ErrorOrigin& origin) noexcept {
+  SetErrorObject(error, origin);
   return StatusOfError(error.Number());
 }
 

@@ -10,20 +10,31 @@
 
 namespace corvanta {
 
+// The class and interface that a failing member names in its error
+// information.
+struct ErrorOrigin {
+  const IID* interfaceId;
+  const OLECHAR* source;
+};
+
+// Those of the class MD5 and its interface _MD5.
+extern const ErrorOrigin kMd5ErrorOrigin;
+
 // Leaves error information (source, description, the interface's IID) for
 // the calling thread and returns the error's status.
-HRESULT ReportRuntimeError(const RuntimeError& error) noexcept;
+HRESULT ReportRuntimeError(const RuntimeError& error, const ErrorOrigin& origin = kMd5ErrorOrigin) noexcept;
 
 // Clears the calling thread's error information and returns `status`.
 HRESULT ReportStatus(HRESULT status) noexcept;
 
-// Runs `body`, which returns a status, and turns whatever it throws into one.
+// Runs `body`, which returns a status, and turns whatever it throws into
+// one, with error information from `origin`.
 template <typename Body>
-HRESULT Guarded(Body&& body) noexcept {
+HRESULT Guarded(Body&& body, const ErrorOrigin& origin = kMd5ErrorOrigin) noexcept {
   try {
     return body();
   } catch (const RuntimeError& error) {
-    return ReportRuntimeError(error);
+    return ReportRuntimeError(error, origin);
   } catch (const std::bad_alloc&) {
     return ReportStatus(E_OUTOFMEMORY);
   } catch (...) {

@@ -3,6 +3,7 @@
 #include "component/exports.h"
 
 #include "component/class_factory.h"
+#include "component/digest_class_object.h"
 #include "component/identifiers.h"
 #include "component/md5_object.h"
 #include "component/module_counts.h"
@@ -18,6 +19,7 @@ struct ServedClass {
 
 constexpr ServedClass kServedClasses[] = {
     {&corvanta::CLSID_MD5, &corvanta::ClassFactory<corvanta::Md5Object>::Get},
+    {&corvanta::CLSID_Digest, &corvanta::ClassFactory<corvanta::DigestClassObject>::Get},
 };
 
 }  // namespace

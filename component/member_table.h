@@ -3,7 +3,9 @@
 // parameters, result) and holds the call that runs the member on an object
 // of the class that implements the interface. GetIDsOfNames and Invoke
 // work from a table (component/dispatch.h); each interface has one, which
-// follows its entry in CorvantaMD5.idl row for row (md5_members.h for _MD5).
+// follows its entry in its library's IDL row for row (md5_members.h for
+// _MD5 in CorvantaMD5.idl, digest_members.h for IDigest in
+// CorvantaMD5Digest.idl).
 #pragma once
 
 #include <array>
@@ -17,27 +19,36 @@ namespace corvanta {
 
 class BoundArgument;
 
-enum class MemberKind { PropertyGet, Method };
+// A property's get and put are two rows with the same DISPID, the get first.
+enum class MemberKind { PropertyGet, PropertyPut, Method };
 
-// The automation types at the interface: BSTR, LONG and a SAFEARRAY of bytes.
-enum class ValueType { None, Text, Long, ByteArray };
+// The automation types at the interface: BSTR, LONG, a SAFEARRAY of bytes,
+// VARIANT, VARIANT_BOOL and double.
+enum class ValueType { None, Text, Long, ByteArray, Variant, Boolean, Double };
 
 struct ParameterInfo {
   std::string_view name;
   ValueType type;
+  // The text that an optional parameter takes when the caller leaves it
+  // out (only texts are optional); null for a parameter that must be given.
+  const OLECHAR* defaultText = nullptr;
 };
 
 // The most parameters that a member has; dispatch binds that many.
-inline constexpr std::size_t kMostParameters = 2;
+inline constexpr std::size_t kMostParameters = 3;
 
 // The arguments of one call, bound to the member's parameters, first
 // parameter first.
 using BoundArguments = std::array<BoundArgument*, kMostParameters>;
 
-// Where a member leaves its result: a text, or a number.
+// Where a member leaves its result: a text, a number, a Boolean, a double
+// or a variant.
 struct CallResult {
   BSTR text = nullptr;
   LONG number = 0;
+  VARIANT_BOOL boolean = 0;
+  double real = 0;
+  VARIANT variant{};
 };
 
 // Calls the member on `object`, an object of the table's class, with its
@@ -59,6 +70,7 @@ struct MemberInfo {
 // A member table, in slot order.
 using MemberTable = std::span<const MemberInfo>;
 
+// The first row with `dispid`.
 const MemberInfo* FindMember(MemberTable members, DISPID dispid);
 
 const MemberInfo* FindMemberByName(MemberTable members, const OLECHAR* name);

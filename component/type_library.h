@@ -10,6 +10,8 @@ namespace corvanta {
 
 // The TYPELIB resource that describes _MD5 and the class MD5.
 inline constexpr UINT kMd5TypeLibrary = 1;
+// The TYPELIB resource that describes IDigest and the class Digest.
+inline constexpr UINT kDigestTypeLibrary = 2;
 
 // How many type descriptions IDispatch::GetTypeInfoCount reports.
 UINT TypeInfoCount() noexcept;

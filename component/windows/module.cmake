@@ -1,6 +1,7 @@
 # The Windows module CorvantaMD5.dll, 32-bit or 64-bit as the toolchain
-# builds: the component's code, the type library compiled from
-# CorvantaMD5.idl for the architecture's system kind, the resources of
+# builds: the component's code, the type libraries compiled from
+# CorvantaMD5.idl and CorvantaMD5Digest.idl for the architecture's system
+# kind, the resources of
 # CorvantaMD5.rc and the four exports of the architecture's .def file under
 # their plain names. Included by component/CMakeLists.txt when building for
 # Windows, after the object library corvanta_component exists.
@@ -29,29 +30,39 @@ get_filename_component(corvanta_widl_libraries ${CORVANTA_STDOLE2_TLB} DIRECTORY
 
 # widl names the unnamed result parameters, which unname-results.sh takes
 # off again, and writes the time it ran, which fix-library-time.sh sets to
-# the epoch.
-set(corvanta_idl ${CMAKE_CURRENT_SOURCE_DIR}/CorvantaMD5.idl)
-set(corvanta_widl_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.widl.tlb)
-set(corvanta_unnamed_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.unnamed.tlb)
-set(corvanta_tlb ${CMAKE_CURRENT_BINARY_DIR}/CorvantaMD5.tlb)
+# the epoch. corvanta_type_library(NAME) compiles component/NAME.idl into
+# NAME.tlb in the build folder and appends it to corvanta_tlbs.
 set(corvanta_unname ${CMAKE_CURRENT_SOURCE_DIR}/windows/unname-results.sh)
 set(corvanta_fix_time ${CMAKE_CURRENT_SOURCE_DIR}/windows/fix-library-time.sh)
-add_custom_command(
-  OUTPUT ${corvanta_tlb}
-  COMMAND ${CORVANTA_WIDL} ${corvanta_widl_system} -t -o ${corvanta_widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${corvanta_widl_libraries}
-          ${corvanta_idl}
-  COMMAND bash ${corvanta_unname} ${corvanta_widl_tlb} ${corvanta_unnamed_tlb}
-  COMMAND bash ${corvanta_fix_time} ${corvanta_unnamed_tlb} ${corvanta_tlb}
-  DEPENDS ${corvanta_idl} ${corvanta_unname} ${corvanta_fix_time}
-  COMMENT "Compiling the type library CorvantaMD5.tlb"
-  VERBATIM)
+set(corvanta_tlbs "")
+function(corvanta_type_library name)
+  set(idl ${CMAKE_CURRENT_SOURCE_DIR}/${name}.idl)
+  set(widl_tlb ${CMAKE_CURRENT_BINARY_DIR}/${name}.widl.tlb)
+  set(unnamed_tlb ${CMAKE_CURRENT_BINARY_DIR}/${name}.unnamed.tlb)
+  set(tlb ${CMAKE_CURRENT_BINARY_DIR}/${name}.tlb)
+  add_custom_command(
+    OUTPUT ${tlb}
+    COMMAND ${CORVANTA_WIDL} ${corvanta_widl_system} -t -o ${widl_tlb} -I${CORVANTA_WIDL_INCLUDE} -L${corvanta_widl_libraries}
+            ${idl}
+    COMMAND bash ${corvanta_unname} ${widl_tlb} ${unnamed_tlb}
+    COMMAND bash ${corvanta_fix_time} ${unnamed_tlb} ${tlb}
+    DEPENDS ${idl} ${corvanta_unname} ${corvanta_fix_time}
+    COMMENT "Compiling the type library ${name}.tlb"
+    VERBATIM)
+  set(corvanta_tlbs ${corvanta_tlbs} ${tlb} PARENT_SCOPE)
+endfunction()
+# The type library of MD5 (resource 1) and that of Digest (resource 2).
+corvanta_type_library(CorvantaMD5)
+corvanta_type_library(CorvantaMD5Digest)
+set(corvanta_idl ${CMAKE_CURRENT_SOURCE_DIR}/CorvantaMD5.idl)
+set(corvanta_digest_idl ${CMAKE_CURRENT_SOURCE_DIR}/CorvantaMD5Digest.idl)
 
 # The resources on their own, so that a test program which links the
 # component's code can carry them as the module does.
 set(corvanta_rc ${CMAKE_CURRENT_SOURCE_DIR}/windows/CorvantaMD5.rc)
 # The resource compiler finds the type library and the GUIDs' words on its
 # include path.
-set_source_files_properties(${corvanta_rc} PROPERTIES OBJECT_DEPENDS ${corvanta_tlb} INCLUDE_DIRECTORIES
+set_source_files_properties(${corvanta_rc} PROPERTIES OBJECT_DEPENDS "${corvanta_tlbs}" INCLUDE_DIRECTORIES
                                                       "${CMAKE_CURRENT_BINARY_DIR};${CORVANTA_GENERATED_DIR}")
 add_library(corvanta_module_resources OBJECT ${corvanta_rc})
 

@@ -1,8 +1,9 @@
-// The C++ declaration of _MD5 against its member table: every row, called
-// through the vtable slot that the row names with the parameter types that
-// the row gives, runs the body of the member that the row names. The table
-// follows CorvantaMD5.idl (member_table_test.cpp), so a member declared in
-// md5_interface.h in another place than in the IDL fails here.
+// The C++ declarations of _MD5 and IDigest against their member tables:
+// every row, called through the vtable slot that the row names with the
+// parameter types that the row gives, runs the body of the member that the
+// row names. The tables follow the IDL (member_table_test.cpp), so a member
+// declared in md5_interface.h or digest_interface.h in another place than
+// in the IDL fails here.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "component/digest_interface.h"
+#include "component/digest_members.h"
 #include "component/md5_interface.h"
 #include "component/md5_members.h"
 #include "component/member_table.h"
@@ -98,7 +101,7 @@ HRESULT CallWith(_MD5& object, unsigned slot, std::span<const ValueType> types, 
         return CallWith(object, slot, rest, places, pointers..., &places.numbers[next]);
       case ValueType::ByteArray:
         return CallWith(object, slot, rest, places, pointers..., &places.arrays[next]);
-      case ValueType::None:
+      default:
         break;
     }
   }
@@ -126,6 +129,141 @@ TEST(InterfaceSlots, EveryRowReachesItsMemberThroughTheSlotItNames) {
     ArgumentPlaces places;
     EXPECT_EQ(CallWith(object, member.slot, EntryTypes(member), places), S_OK);
     EXPECT_EQ(object.ran, member.name) << "slot " << member.slot;
+  }
+}
+
+// An implementation of IDigest whose every body records its member's name.
+class RecordingDigest final : public IDigest {
+ public:
+  RecordingDigest() = default;
+  ~RecordingDigest() = default;
+  RecordingDigest(const RecordingDigest&) = delete;
+  RecordingDigest& operator=(const RecordingDigest&) = delete;
+
+  std::string ran;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override { return Ran("QueryInterface", object); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return Ran("AddRef"); }
+  ULONG STDMETHODCALLTYPE Release() override { return Ran("Release"); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return Ran("GetTypeInfoCount"); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return Ran("GetTypeInfo"); }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return Ran("GetIDsOfNames");
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return Ran("Invoke");
+  }
+
+  HRESULT STDMETHODCALLTYPE HashText(BSTR, BSTR, BSTR*) override { return Ran("HashText"); }
+  HRESULT STDMETHODCALLTYPE HashBytes(VARIANT, BSTR*) override { return Ran("HashBytes"); }
+  HRESULT STDMETHODCALLTYPE HashFile(BSTR, BSTR*) override { return Ran("HashFile"); }
+  HRESULT STDMETHODCALLTYPE Reset() override { return Ran("Reset"); }
+  HRESULT STDMETHODCALLTYPE Update(VARIANT) override { return Ran("Update"); }
+  HRESULT STDMETHODCALLTYPE UpdateText(BSTR, BSTR) override { return Ran("UpdateText"); }
+  HRESULT STDMETHODCALLTYPE Finish(BSTR*) override { return Ran("Finish"); }
+  HRESULT STDMETHODCALLTYPE Hmac(VARIANT, VARIANT, BSTR, BSTR*) override { return Ran("Hmac"); }
+  HRESULT STDMETHODCALLTYPE get_Bytes(VARIANT*) override { return Ran("Bytes"); }
+  HRESULT STDMETHODCALLTYPE get_Base64(BSTR*) override { return Ran("Base64"); }
+  HRESULT STDMETHODCALLTYPE get_Uppercase(VARIANT_BOOL*) override { return Ran("Uppercase get"); }
+  HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL) override { return Ran("Uppercase put"); }
+  HRESULT STDMETHODCALLTYPE get_TotalBytes(double*) override { return Ran("TotalBytes"); }
+  HRESULT STDMETHODCALLTYPE HashFiles(VARIANT, VARIANT*) override { return Ran("HashFiles"); }
+
+ private:
+  HRESULT Ran(std::string_view name, void** object = nullptr) {
+    ran = name;
+    if (object != nullptr) {
+      *object = nullptr;
+    }
+    return S_OK;
+  }
+};
+
+template <typename... Arguments>
+HRESULT CallDigestSlot(IDigest& object, unsigned slot, Arguments... arguments) {
+  using Entry = HRESULT(STDMETHODCALLTYPE*)(IDigest*, Arguments...);
+  void* const* vtable = *reinterpret_cast<void* const* const*>(&object);
+  return reinterpret_cast<Entry>(vtable[slot])(&object, arguments...);
+}
+
+// IDigest's parameters are [in] values and its results pointers: the call
+// through `slot` with the C types that the row's parameter and result
+// types stand for.
+HRESULT CallDigestRow(IDigest& object, const MemberInfo& member) {
+  BSTR text = nullptr;
+  VARIANT variant;
+  VariantInit(&variant);
+  VARIANT_BOOL boolean = VARIANT_FALSE;
+  double real = 0;
+  std::string signature;
+  for (const ParameterInfo& parameter : member.parameters) {
+    signature += static_cast<char>('0' + static_cast<int>(parameter.type));
+  }
+  signature += '>';
+  signature += static_cast<char>('0' + static_cast<int>(member.result));
+  const auto code = [](std::initializer_list<ValueType> parameters, ValueType result) {
+    std::string out;
+    for (const ValueType type : parameters) {
+      out += static_cast<char>('0' + static_cast<int>(type));
+    }
+    return out + '>' + static_cast<char>('0' + static_cast<int>(result));
+  };
+  using V = ValueType;
+  const unsigned slot = member.slot;
+  if (signature == code({V::Text, V::Text}, V::Text)) {
+    return CallDigestSlot(object, slot, text, text, &text);
+  }
+  if (signature == code({V::Variant}, V::Text)) {
+    return CallDigestSlot(object, slot, variant, &text);
+  }
+  if (signature == code({V::Text}, V::Text)) {
+    return CallDigestSlot(object, slot, text, &text);
+  }
+  if (signature == code({}, V::None)) {
+    return CallDigestSlot(object, slot);
+  }
+  if (signature == code({V::Variant}, V::None)) {
+    return CallDigestSlot(object, slot, variant);
+  }
+  if (signature == code({V::Text, V::Text}, V::None)) {
+    return CallDigestSlot(object, slot, text, text);
+  }
+  if (signature == code({}, V::Text)) {
+    return CallDigestSlot(object, slot, &text);
+  }
+  if (signature == code({V::Variant, V::Variant, V::Text}, V::Text)) {
+    return CallDigestSlot(object, slot, variant, variant, text, &text);
+  }
+  if (signature == code({}, V::Variant)) {
+    return CallDigestSlot(object, slot, &variant);
+  }
+  if (signature == code({}, V::Boolean)) {
+    return CallDigestSlot(object, slot, &boolean);
+  }
+  if (signature == code({V::Boolean}, V::None)) {
+    return CallDigestSlot(object, slot, boolean);
+  }
+  if (signature == code({}, V::Double)) {
+    return CallDigestSlot(object, slot, &real);
+  }
+  if (signature == code({V::Variant}, V::Variant)) {
+    return CallDigestSlot(object, slot, variant, &variant);
+  }
+  ADD_FAILURE() << "no call through the vtable for these parameter types";
+  return E_FAIL;
+}
+
+TEST(InterfaceSlots, EveryDigestRowReachesItsMemberThroughTheSlotItNames) {
+  RecordingDigest object;
+  for (const MemberInfo& member : DigestMembers()) {
+    SCOPED_TRACE(std::string(member.name));
+    object.ran.clear();
+    EXPECT_EQ(CallDigestRow(object, member), S_OK);
+    std::string expected(member.name);
+    if (member.name == "Uppercase") {
+      expected += member.kind == MemberKind::PropertyPut ? " put" : " get";
+    }
+    EXPECT_EQ(object.ran, expected) << "slot " << member.slot;
   }
 }
 

@@ -1,0 +1,490 @@
+#include "component/digest_class_object.h"
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "component/digest_members.h"
+#include "component/dispatch.h"
+#include "component/error_reporting.h"
+#include "component/runtime/runtime_error.h"
+#include "component/runtime/short_text.h"
+#include "component/runtime/variable_reference.h"
+#include "component/runtime/variant_array.h"
+#include "component/type_library.h"
+#include "operations/digest_formats.h"
+#include "operations/hmac_md5.h"
+#include "operations/standard_file_digest.h"
+#include "operations/text_encoding.h"
+
+namespace corvanta {
+
+namespace {
+
+const ErrorOrigin kDigestErrorOrigin = {&IID_IDigest, kProgId_Digest};
+
+using Utf16Text = std::basic_string<OLECHAR>;
+
+TextView ViewOf(BSTR text) { return text == nullptr ? TextView() : TextView(text, SysStringLen(text)); }
+
+void Append(Utf16Text& text, std::string_view ascii) { text.append(ascii.begin(), ascii.end()); }
+
+void AppendNumber(Utf16Text& text, std::int64_t number) {
+  if (number < 0) {
+    text += OLECHAR{'-'};
+    number = -number;
+  }
+  char digits[24];
+  std::size_t length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (length > 0) {
+    text += static_cast<OLECHAR>(digits[--length]);
+  }
+}
+
+// Raises `number` with the description "<number's description>: <argument> <reason>".
+[[noreturn]] void RaiseArgumentError(ErrorNumber number, std::string_view argument, std::string_view reason) {
+  Utf16Text text;
+  Append(text, RuntimeError::DescriptionOf(number));
+  Append(text, ": ");
+  Append(text, argument);
+  Append(text, " ");
+  Append(text, reason);
+  Raise(number, std::move(text));
+}
+
+// The same for one element of an array argument: "<argument>(<index>) <reason>".
+[[noreturn]] void RaiseElementError(ErrorNumber number, std::string_view argument, std::int64_t index,
+                                    std::string_view reason) {
+  Utf16Text text;
+  Append(text, RuntimeError::DescriptionOf(number));
+  Append(text, ": ");
+  Append(text, argument);
+  Append(text, "(");
+  AppendNumber(text, index);
+  Append(text, ") ");
+  Append(text, reason);
+  Raise(number, std::move(text));
+}
+
+// The variant that an argument stands for: the end of a chain of
+// references to variants (as script hosts pass their variables). Error 13
+// for a chain without an end.
+const VARIANT& ArgumentValue(const VARIANT& argument, std::string_view name) {
+  const VARIANT* value = ReferredVariant(&argument);
+  if (value == nullptr) {
+    RaiseArgumentError(ErrorNumber::TypeMismatch, name, "refers to no value");
+  }
+  return *value;
+}
+
+// The array that a variant holds, by value or by reference, when its
+// elements are of `elementType`; `found` says whether it holds one at all.
+const SAFEARRAY* ArrayOf(const VARIANT& value, VARTYPE elementType, bool& found) {
+  found = false;
+  if (value.vt == (VT_ARRAY | elementType)) {
+    found = true;
+    return value.parray;
+  }
+  if (value.vt == (VT_BYREF | VT_ARRAY | elementType) && value.pparray != nullptr) {
+    found = true;
+    return *value.pparray;
+  }
+  return nullptr;
+}
+
+// The bounds of a one-dimensional array argument (a null array has no
+// elements): error 5 for an array of more dimensions, 13 for one whose
+// elements are not of `elementBytes`.
+struct ArrayShape {
+  std::int32_t lowerBound = 0;
+  std::uint32_t count = 0;
+  const void* data = nullptr;
+};
+
+ArrayShape ShapeOf(const SAFEARRAY* array, std::size_t elementBytes, std::string_view name) {
+  ArrayShape shape;
+  if (array == nullptr) {
+    return shape;
+  }
+  if (array->cDims != 1) {
+    RaiseArgumentError(ErrorNumber::InvalidProcedureCall, name, "is not an array of one dimension");
+  }
+  if (array->cbElements != elementBytes) {
+    RaiseArgumentError(ErrorNumber::TypeMismatch, name, "is an array of elements of another size");
+  }
+  shape.lowerBound = array->rgsabound[0].lLbound;
+  shape.count = array->rgsabound[0].cElements;
+  shape.data = array->pvData;
+  if (shape.count != 0 && shape.data == nullptr) {
+    RaiseArgumentError(ErrorNumber::InvalidProcedureCall, name, "is an array without its data");
+  }
+  return shape;
+}
+
+// The bytes that a byte argument stands for: a byte array (read in place),
+// an array of variants (each element a whole number 0 to 255, as MD5Update
+// reads them), or Empty for no bytes.
+class ArgumentBytes {
+ public:
+  ArgumentBytes(const VARIANT& argument, std::string_view name) {
+    const VARIANT& value = ArgumentValue(argument, name);
+    if (value.vt == VT_EMPTY) {
+      return;
+    }
+    bool found = false;
+    const SAFEARRAY* bytes = ArrayOf(value, VT_UI1, found);
+    if (found) {
+      const ArrayShape shape = ShapeOf(bytes, 1, name);
+      bytes_ = {static_cast<const std::uint8_t*>(shape.data), shape.count};
+      return;
+    }
+    const SAFEARRAY* variants = ArrayOf(value, VT_VARIANT, found);
+    if (found) {
+      const ArrayShape shape = ShapeOf(variants, sizeof(VARIANT), name);
+      converted_.resize(shape.count);
+      const auto* elements = static_cast<const VARIANT*>(shape.data);
+      for (std::uint32_t i = 0; i < shape.count; ++i) {
+        converted_[i] = ElementByte(elements[i], name, std::int64_t{shape.lowerBound} + i);
+      }
+      bytes_ = converted_;
+      return;
+    }
+    RaiseArgumentError(ErrorNumber::TypeMismatch, name, "is neither a byte array nor an array of numbers");
+  }
+
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  static std::uint8_t ElementByte(const VARIANT& element, std::string_view name, std::int64_t index) {
+    try {
+      return VariantToByte(element);
+    } catch (const RuntimeError& error) {
+      if (error.Number() == ErrorNumber::Overflow) {
+        RaiseElementError(ErrorNumber::Overflow, name, index, "is outside 0 to 255");
+      }
+      if (error.Number() == ErrorNumber::TypeMismatch) {
+        RaiseElementError(ErrorNumber::TypeMismatch, name, index, "is no number");
+      }
+      throw;
+    }
+  }
+
+  std::vector<std::uint8_t> converted_;
+  std::span<const std::uint8_t> bytes_;
+};
+
+// The bytes of a key or message of Hmac: a text in `encoding`, or bytes as
+// a byte argument gives them.
+class TextOrBytes {
+ public:
+  TextOrBytes(const VARIANT& argument, std::string_view name, TextEncoding encoding) {
+    const VARIANT& value = ArgumentValue(argument, name);
+    if (value.vt == VT_BSTR || (value.vt == (VT_BYREF | VT_BSTR) && value.pbstrVal != nullptr)) {
+      text_.emplace(ViewOf(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal), encoding);
+      bytes_ = text_->Bytes();
+      return;
+    }
+    array_.emplace(argument, name);
+    bytes_ = array_->Bytes();
+  }
+
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  std::optional<EncodedText> text_;
+  std::optional<ArgumentBytes> array_;
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Runs a member of Digest: a runtime error leaves it with its number and
+// description, running out of memory as error 7.
+template <typename Body>
+HRESULT Member(Body&& body) noexcept {
+  return Guarded(
+      [&]() -> HRESULT {
+        try {
+          return body();
+        } catch (const std::bad_alloc&) {
+          throw RuntimeError(ErrorNumber::OutOfMemory);
+        }
+      },
+      kDigestErrorOrigin);
+}
+
+HRESULT NullPointer() { return ReportStatus(E_POINTER); }
+
+BSTR AllocText(TextView text) {
+  BSTR stored = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (stored == nullptr) {
+    throw RuntimeError(ErrorNumber::OutOfMemory);
+  }
+  return stored;
+}
+
+// The path texts of HashFiles' argument, which refer into it.
+std::vector<TextView> PathsOf(const VARIANT& argument, ArrayShape& shape) {
+  constexpr std::string_view kName = "Paths";
+  const VARIANT& value = ArgumentValue(argument, kName);
+  bool found = false;
+  std::vector<TextView> paths;
+  const SAFEARRAY* texts = ArrayOf(value, VT_BSTR, found);
+  if (found) {
+    shape = ShapeOf(texts, sizeof(BSTR), kName);
+    const auto* elements = static_cast<const BSTR*>(shape.data);
+    paths.reserve(shape.count);
+    for (std::uint32_t i = 0; i < shape.count; ++i) {
+      paths.push_back(ViewOf(elements[i]));
+    }
+    return paths;
+  }
+  const SAFEARRAY* variants = ArrayOf(value, VT_VARIANT, found);
+  if (!found) {
+    RaiseArgumentError(ErrorNumber::TypeMismatch, kName, "is not an array of path texts");
+  }
+  shape = ShapeOf(variants, sizeof(VARIANT), kName);
+  const auto* elements = static_cast<const VARIANT*>(shape.data);
+  paths.reserve(shape.count);
+  for (std::uint32_t i = 0; i < shape.count; ++i) {
+    const VARIANT* element = ReferredVariant(&elements[i]);
+    const std::int64_t index = std::int64_t{shape.lowerBound} + i;
+    if (element != nullptr && element->vt == VT_BSTR) {
+      paths.push_back(ViewOf(element->bstrVal));
+    } else if (element != nullptr && element->vt == (VT_BYREF | VT_BSTR) && element->pbstrVal != nullptr) {
+      paths.push_back(ViewOf(*element->pbstrVal));
+    } else {
+      RaiseElementError(ErrorNumber::TypeMismatch, kName, index, "is not a text");
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+HRESULT DigestClassObject::GetTypeInfoCount(UINT* pctinfo) {
+  if (pctinfo == nullptr) {
+    return E_POINTER;
+  }
+  *pctinfo = TypeInfoCount();
+  return S_OK;
+}
+
+HRESULT DigestClassObject::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
+  if (ppTInfo == nullptr) {
+    return E_POINTER;
+  }
+  *ppTInfo = nullptr;
+  if (iTInfo >= TypeInfoCount()) {
+    return DISP_E_BADINDEX;
+  }
+  return LoadTypeInfo(kDigestTypeLibrary, IID_IDigest, ppTInfo);
+}
+
+HRESULT DigestClassObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,
+                                         DISPID* rgDispId) {
+  if (!IsEqualIID(riid, IID_NULL)) {
+    return DISP_E_UNKNOWNINTERFACE;
+  }
+  return DispatchIdsOfNames(DigestMembers(), rgszNames, cNames, rgDispId);
+}
+
+HRESULT DigestClassObject::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags,
+                                  DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                                  UINT* puArgErr) {
+  if (!IsEqualIID(riid, IID_NULL)) {
+    return DISP_E_UNKNOWNINTERFACE;
+  }
+  return Member([&] {
+    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
+                          puArgErr);
+  });
+}
+
+HRESULT DigestClassObject::ReturnDigest(const Md5Bytes& digest, BSTR* result) {
+  const HexDigestText hex = DigestHex(digest, uppercase_ ? HexCase::Upper : HexCase::Lower);
+  *result = AllocText(hex.View());
+  last_ = digest;
+  return S_OK;
+}
+
+HRESULT DigestClassObject::HashText(BSTR Text, BSTR Encoding, BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] {
+    const EncodedText text(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"));
+    return ReturnDigest(StandardDigestOf(text.Bytes()), result);
+  });
+}
+
+HRESULT DigestClassObject::HashBytes(VARIANT Bytes, BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] {
+    const ArgumentBytes bytes(Bytes, "Bytes");
+    return ReturnDigest(StandardDigestOf(bytes.Bytes()), result);
+  });
+}
+
+HRESULT DigestClassObject::HashFile(BSTR Path, BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] { return ReturnDigest(StandardFileDigest(ViewOf(Path)), result); });
+}
+
+HRESULT DigestClassObject::Reset() {
+  return Member([&] {
+    message_.Reset();
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::Update(VARIANT Bytes) {
+  return Member([&] {
+    const ArgumentBytes bytes(Bytes, "Bytes");
+    message_.Update(bytes.Bytes());
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::UpdateText(BSTR Text, BSTR Encoding) {
+  return Member([&] {
+    const EncodedText text(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"));
+    message_.Update(text.Bytes());
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::Finish(BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] {
+    // The streamed message ends only once the result is in place.
+    StandardMd5 finished = message_;
+    const HRESULT hr = ReturnDigest(finished.Finish(), result);
+    message_ = finished;
+    return hr;
+  });
+}
+
+HRESULT DigestClassObject::Hmac(VARIANT Key, VARIANT Message, BSTR Encoding, BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] {
+    const TextEncoding encoding = EncodingNamed(ViewOf(Encoding), "Encoding");
+    const TextOrBytes key(Key, "Key", encoding);
+    const TextOrBytes message(Message, "Message", encoding);
+    return ReturnDigest(HmacMd5(key.Bytes(), message.Bytes()), result);
+  });
+}
+
+HRESULT DigestClassObject::get_Bytes(VARIANT* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  VariantInit(result);
+  return Member([&] {
+    if (!last_) {
+      return S_OK;
+    }
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(last_->size()));
+    if (array == nullptr) {
+      throw RuntimeError(ErrorNumber::OutOfMemory);
+    }
+    std::memcpy(array->pvData, last_->data(), last_->size());
+    result->vt = VT_ARRAY | VT_UI1;
+    result->parray = array;
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::get_Base64(BSTR* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = nullptr;
+  return Member([&] {
+    *result = last_ ? AllocText(DigestBase64(*last_).View()) : AllocText(TextView());
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::get_Uppercase(VARIANT_BOOL* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  *result = uppercase_ ? VARIANT_TRUE : VARIANT_FALSE;
+  return ReportStatus(S_OK);
+}
+
+HRESULT DigestClassObject::put_Uppercase(VARIANT_BOOL value) {
+  uppercase_ = value != VARIANT_FALSE;
+  return ReportStatus(S_OK);
+}
+
+HRESULT DigestClassObject::get_TotalBytes(double* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  // Exact up to 2^53 bytes, far beyond any message that can be streamed.
+  *result = static_cast<double>(message_.TotalBytes());
+  return ReportStatus(S_OK);
+}
+
+HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  VariantInit(result);
+  return Member([&] {
+    ArrayShape shape;
+    const std::vector<TextView> paths = PathsOf(Paths, shape);
+    const std::vector<FileDigestOutcome> outcomes = StandardFileDigests(paths);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, shape.lowerBound, shape.count);
+    if (array == nullptr) {
+      throw RuntimeError(ErrorNumber::OutOfMemory);
+    }
+    // The array's elements start Empty; each becomes a text or Null.
+    auto* elements = static_cast<VARIANT*>(array->pvData);
+    const HexCase letters = uppercase_ ? HexCase::Upper : HexCase::Lower;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      if (!outcomes[i].digest) {
+        elements[i].vt = VT_NULL;
+        continue;
+      }
+      const HexDigestText hex = DigestHex(*outcomes[i].digest, letters);
+      BSTR text = SysAllocStringLen(hex.Data(), static_cast<UINT>(hex.Length()));
+      if (text == nullptr) {
+        SafeArrayDestroy(array);
+        throw RuntimeError(ErrorNumber::OutOfMemory);
+      }
+      elements[i].vt = VT_BSTR;
+      elements[i].bstrVal = text;
+    }
+    result->vt = VT_ARRAY | VT_VARIANT;
+    result->parray = array;
+    return S_OK;
+  });
+}
+
+HRESULT DigestClassObject::InterfaceSupportsErrorInfo(REFIID riid) {
+  return IsEqualIID(riid, IID_IDigest) || IsEqualIID(riid, IID_IDispatch) ? S_OK : S_FALSE;
+}
+
+}  // namespace corvanta

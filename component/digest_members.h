@@ -1,0 +1,15 @@
+// The member table of IDigest, the interface of the class Digest: one row
+// for each member of `interface IDigest` in CorvantaMD5Digest.idl, in slot
+// order, a property's get before its put (component/member_table.h
+// describes a row).
+#pragma once
+
+#include <span>
+
+namespace corvanta {
+
+struct MemberInfo;
+
+std::span<const MemberInfo> DigestMembers();
+
+}  // namespace corvanta
