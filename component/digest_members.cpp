@@ -23,8 +23,8 @@ constexpr std::array<ParameterInfo, 1> kBytes = {{{"Bytes", ValueType::Variant}}
 constexpr std::array<ParameterInfo, 1> kPath = {{{"Path", ValueType::Text}}};
 constexpr std::array<ParameterInfo, 3> kHmac = {
     {{"Key", ValueType::Variant}, {"Message", ValueType::Variant}, {"Encoding", ValueType::Text, kUtf8}}};
-// The value of a property put; the IDL leaves it unnamed.
-constexpr std::array<ParameterInfo, 1> kUppercaseValue = {{{"", ValueType::Boolean}}};
+// The value of the property put.
+constexpr std::array<ParameterInfo, 1> kUppercaseValue = {{{"Value", ValueType::Boolean}}};
 constexpr std::array<ParameterInfo, 1> kPaths = {{{"Paths", ValueType::Variant}}};
 
 // Each call goes through the object's own entry for its slot.

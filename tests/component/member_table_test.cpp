@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "component/identifiers.h"
+#include "component/digest_members.h"
 #include "component/md5_members.h"
 
 namespace corvanta::testing {
@@ -29,8 +30,8 @@ struct IdlMember {
   std::vector<IdlParameter> parameters;
 };
 
-std::string ReadIdl() {
-  std::ifstream in(CORVANTA_IDL_PATH);
+std::string ReadIdl(const char* path = CORVANTA_IDL_PATH) {
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -42,9 +43,9 @@ std::string Trim(const std::string& s) {
   return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-// The body of `interface _MD5 : IDispatch { ... }`, one member a statement.
-std::vector<IdlMember> InterfaceMembers(const std::string& idl) {
-  const auto start = idl.find("interface _MD5 : IDispatch {");
+// The body of `interface NAME : IDispatch { ... }`, one member a statement.
+std::vector<IdlMember> InterfaceMembers(const std::string& idl, const std::string& name = "_MD5") {
+  const auto start = idl.find("interface " + name + " : IDispatch {");
   const auto close = idl.find("};", start);
   EXPECT_NE(start, std::string::npos);
   const std::string body = idl.substr(start, close - start);
@@ -113,8 +114,93 @@ ValueType TypeOf(const std::string& idlType) {
   if (idlType == "SAFEARRAY(unsigned char)*") {
     return ValueType::ByteArray;
   }
+  // The [in] values and results of IDigest.
+  if (idlType == "BSTR") {
+    return ValueType::Text;
+  }
+  if (idlType == "VARIANT" || idlType == "VARIANT*") {
+    return ValueType::Variant;
+  }
+  if (idlType == "VARIANT_BOOL" || idlType == "VARIANT_BOOL*") {
+    return ValueType::Boolean;
+  }
+  if (idlType == "double*") {
+    return ValueType::Double;
+  }
   ADD_FAILURE() << "unknown parameter type " << idlType;
   return ValueType::None;
+}
+
+std::string Ascii(const OLECHAR* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) {
+    out.push_back(static_cast<char>(*text));
+  }
+  return out;
+}
+
+// IDigest: [in] values, some optional with a default text, a property with
+// a get and a put on one DISPID; results as for _MD5.
+TEST(MemberTable, FollowsTheDigestInterfaceDescriptionSlotForSlot) {
+  const std::vector<IdlMember> idl = InterfaceMembers(ReadIdl(CORVANTA_DIGEST_IDL_PATH), "IDigest");
+  const auto table = DigestMembers();
+  ASSERT_EQ(table.size(), idl.size());
+  for (std::size_t i = 0; i < idl.size(); ++i) {
+    const IdlMember& described = idl[i];
+    const MemberInfo& member = table[i];
+    SCOPED_TRACE(described.name);
+    EXPECT_EQ(member.name, described.name);
+    EXPECT_EQ(member.slot, 7 + i);
+    const std::string attributes = Attributes(described.attributes);
+    const auto id = attributes.find("id(");
+    ASSERT_NE(id, std::string::npos);
+    EXPECT_EQ(member.dispid, std::stol(attributes.substr(id + 3), nullptr, 0));
+    const bool propget = attributes.find("propget") != std::string::npos;
+    const bool propput = attributes.find("propput") != std::string::npos;
+    EXPECT_EQ(member.kind == MemberKind::PropertyGet, propget);
+    EXPECT_EQ(member.kind == MemberKind::PropertyPut, propput);
+    std::vector<IdlParameter> named = described.parameters;
+    ValueType result = ValueType::None;
+    if (!named.empty() && Attributes(named.back().attributes) == "out,retval") {
+      result = TypeOf(named.back().type);
+      EXPECT_EQ(named.back().name, "");
+      named.pop_back();
+    }
+    EXPECT_EQ(member.result, result);
+    ASSERT_EQ(member.parameters.size(), named.size());
+    for (std::size_t p = 0; p < named.size(); ++p) {
+      const ParameterInfo& parameter = member.parameters[p];
+      EXPECT_EQ(parameter.name, named[p].name);
+      EXPECT_EQ(parameter.type, TypeOf(named[p].type));
+      const std::string given = Attributes(named[p].attributes);
+      if (parameter.defaultText == nullptr) {
+        EXPECT_EQ(given, "in");
+      } else {
+        EXPECT_EQ(given, "in,optional,defaultvalue(\"" + Ascii(parameter.defaultText) + "\")");
+      }
+    }
+    EXPECT_FALSE(member.writesArguments);
+  }
+}
+
+// The published contract of IDigest: its thirteen members in slot order
+// from 7 with DISPIDs 1 to 13, Uppercase a get and a put.
+TEST(MemberTable, IsThePublishedDigestInterface) {
+  const std::string_view published[] = {"HashText", "HashBytes", "HashFile",  "Reset",      "Update",
+                                        "UpdateText", "Finish",  "Hmac",      "Bytes",      "Base64",
+                                        "Uppercase", "Uppercase", "TotalBytes", "HashFiles"};
+  const auto table = DigestMembers();
+  ASSERT_EQ(table.size(), std::size(published));
+  DISPID dispid = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].name, published[i]);
+    if (table[i].kind != MemberKind::PropertyPut) {
+      ++dispid;
+    }
+    EXPECT_EQ(table[i].dispid, dispid) << published[i];
+    EXPECT_EQ(table[i].slot, 7 + i) << published[i];
+  }
+  EXPECT_EQ(dispid, 13);
 }
 
 TEST(MemberTable, FollowsTheInterfaceDescriptionSlotForSlot) {
@@ -204,6 +290,21 @@ TEST(MemberTable, IdentifiersAreThoseOfTheInterfaceDescription) {
   }
   EXPECT_NE(idl.find("importlib(\"stdole2.tlb\")"), std::string::npos);
   EXPECT_NE(idl.find("[default] interface _MD5;"), std::string::npos);
+}
+
+TEST(MemberTable, DigestIdentifiersAreThoseOfItsInterfaceDescription) {
+  const std::string idl = ReadIdl(CORVANTA_DIGEST_IDL_PATH);
+  EXPECT_EQ(UuidBefore(idl, "library CorvantaMD5Digest"), GuidText(LIBID_CorvantaMD5Digest));
+  EXPECT_EQ(UuidBefore(idl, "interface IDigest : IDispatch"), GuidText(IID_IDigest));
+  EXPECT_EQ(UuidBefore(idl, "coclass Digest"), GuidText(CLSID_Digest));
+  EXPECT_EQ(GuidText(CLSID_Digest), "F8A7871A-DF95-4829-BB61-8AF208E75728");
+  EXPECT_EQ(GuidText(IID_IDigest), "FF695D17-CD54-4BA3-9069-38C265CD61C4");
+  EXPECT_EQ(GuidText(LIBID_CorvantaMD5Digest), "89E4C883-C52C-4949-8CC6-759926550B79");
+  const auto header = idl.substr(idl.rfind("uuid(FF695D17"), 200);
+  for (const char* attribute : {"dual", "oleautomation", "version(1.0)"}) {
+    EXPECT_NE(header.find(attribute), std::string::npos) << attribute;
+  }
+  EXPECT_NE(idl.find("[default] interface IDigest;"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client_support.h"
+#include "component/digest_members.h"
 #include "component/md5_members.h"
 #include "component/member_table.h"
 
@@ -116,6 +117,15 @@ void AppendTypeText(const TYPEDESC& type, std::string& text) {
     case VT_HRESULT:
       text += "HRESULT";
       return;
+    case VT_VARIANT:
+      text += "VARIANT";
+      return;
+    case VT_BOOL:
+      text += "VARIANT_BOOL";
+      return;
+    case VT_R8:
+      text += "double";
+      return;
     default:
       text += "vartype ";
       text += std::to_string(type.vt);
@@ -137,6 +147,13 @@ std::string TypeText(ValueType type) {
       return "*long";
     case ValueType::ByteArray:
       return "*SAFEARRAY(byte)";
+    // Types of IDigest, whose own checks give them as [in] values.
+    case ValueType::Variant:
+      return "VARIANT";
+    case ValueType::Boolean:
+      return "VARIANT_BOOL";
+    case ValueType::Double:
+      return "double";
     case ValueType::None:
       break;
   }
@@ -318,6 +335,106 @@ TEST_F(TypeLibrary, ObjectServesTheInterfaceTypeInformation) {
   ASSERT_EQ(object->GetTypeInfo(0, 0, info.Out()), S_OK);
   const TypeAttributes attributes(info.Get());
   EXPECT_TRUE(IsEqualGUID(attributes->guid, IID__MD5));
+}
+
+// The library of Digest, the module's TYPELIB resource 2, against the
+// member table of IDigest: its parameters are [in] values, Encoding
+// optional with the default "utf-8", Uppercase a get and a put.
+class DigestTypeLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring path = ModulePath() + L"\\2";
+    ASSERT_EQ(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library_.Out()), S_OK);
+  }
+  Ref<ITypeLib> library_;
+};
+
+TEST_F(DigestTypeLibrary, IsItsOwnLibraryWithTheInterfaceAndTheClass) {
+  TLIBATTR* attributes = nullptr;
+  ASSERT_EQ(library_->GetLibAttr(&attributes), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, LIBID_CorvantaMD5Digest));
+  EXPECT_EQ(attributes->syskind, kSystemKind);
+  EXPECT_EQ(attributes->wMajorVerNum, 1);
+  EXPECT_EQ(attributes->wMinorVerNum, 0);
+  library_->ReleaseTLibAttr(attributes);
+  ASSERT_EQ(library_->GetTypeInfoCount(), 2u);
+  Ref<ITypeInfo> coclass;
+  ASSERT_EQ(library_->GetTypeInfoOfGuid(CLSID_Digest, coclass.Out()), S_OK);
+  const TypeAttributes classAttributes(coclass.Get());
+  EXPECT_EQ(classAttributes->wTypeFlags, TYPEFLAG_FCANCREATE);
+  EXPECT_EQ(DocumentationOf(coclass.Get(), MEMBERID_NIL).name, "Digest");
+  Ref<ITypeInfo> dispatch;
+  ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
+  const TypeAttributes dispatchAttributes(dispatch.Get());
+  EXPECT_EQ(dispatchAttributes->typekind, TKIND_DISPATCH);
+  EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
+  EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
+  EXPECT_EQ(DocumentationOf(dispatch.Get(), MEMBERID_NIL).name, "IDigest");
+}
+
+TEST_F(DigestTypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
+  Ref<ITypeInfo> dispatch;
+  ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
+  HREFTYPE reference = 0;
+  ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
+  Ref<ITypeInfo> vtable;
+  ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
+  const auto members = DigestMembers();
+  const TypeAttributes attributes(vtable.Get());
+  ASSERT_TRUE(attributes);
+  ASSERT_EQ(attributes->cFuncs, members.size());
+  EXPECT_EQ(attributes->cbSizeVft, (members.back().slot + 1) * sizeof(void*));
+  for (UINT i = 0; i < members.size(); ++i) {
+    const MemberInfo& member = members[i];
+    SCOPED_TRACE(std::string(member.name));
+    const FunctionDescription function(vtable.Get(), i);
+    ASSERT_TRUE(function);
+    EXPECT_EQ(function->memid, member.dispid);
+    EXPECT_EQ(function->oVft, static_cast<SHORT>(member.slot * sizeof(void*)));
+    const INVOKEKIND kind = member.kind == MemberKind::PropertyGet   ? INVOKE_PROPERTYGET
+                            : member.kind == MemberKind::PropertyPut ? INVOKE_PROPERTYPUT
+                                                                     : INVOKE_FUNC;
+    EXPECT_EQ(function->invkind, kind);
+    const bool hasResult = member.result != ValueType::None;
+    ASSERT_EQ(static_cast<std::size_t>(function->cParams), member.parameters.size() + (hasResult ? 1 : 0));
+    for (std::size_t p = 0; p < member.parameters.size(); ++p) {
+      const ParameterInfo& parameter = member.parameters[p];
+      const ELEMDESC& described = function->lprgelemdescParam[p];
+      std::string type = TypeText(parameter.type);
+      if (parameter.type == ValueType::Text) {
+        type = "BSTR";  // by value here
+      }
+      EXPECT_EQ(TypeText(described.tdesc), type) << parameter.name;
+      const USHORT flags = described.paramdesc.wParamFlags;
+      if (parameter.defaultText == nullptr) {
+        EXPECT_EQ(flags, PARAMFLAG_FIN) << parameter.name;
+        continue;
+      }
+      EXPECT_EQ(flags, PARAMFLAG_FIN | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT) << parameter.name;
+      ASSERT_NE(described.paramdesc.pparamdescex, nullptr);
+      const VARIANT& fallback = described.paramdesc.pparamdescex->varDefaultValue;
+      ASSERT_EQ(fallback.vt, VT_BSTR);
+      EXPECT_EQ(std::wstring(fallback.bstrVal, SysStringLen(fallback.bstrVal)), std::wstring(parameter.defaultText));
+    }
+    if (hasResult) {
+      const ELEMDESC& result = function->lprgelemdescParam[member.parameters.size()];
+      std::string type = TypeText(member.result);
+      if (type[0] != '*') {
+        type = "*" + type;
+      }
+      EXPECT_EQ(TypeText(result.tdesc), type);
+      EXPECT_EQ(result.paramdesc.wParamFlags, kResultParameter);
+    }
+  }
+}
+
+TEST_F(DigestTypeLibrary, ObjectServesItsOwnTypeInformation) {
+  Ref<IDispatch> object;
+  ASSERT_EQ(CoCreateInstance(CLSID_Digest, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.OutVoid()), S_OK);
+  Ref<ITypeInfo> info;
+  ASSERT_EQ(object->GetTypeInfo(0, 0, info.Out()), S_OK);
+  const TypeAttributes attributes(info.Get());
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest));
 }
 
 }  // namespace
