@@ -1,0 +1,551 @@
+// The class Digest through its vtable and through IDispatch::Invoke: the
+// standard MD5 of texts in each encoding, of byte arrays and arrays of
+// variants, of streamed messages and of files; HMAC-MD5; the read-outs;
+// every error with the state as it was before the call.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "component/com_support.h"
+#include "component/digest_interface.h"
+#include "component/digest_members.h"
+#include "support/temp_directory.h"
+
+namespace corvanta::testing {
+namespace {
+
+// A text of UTF-16 units, freed with its owner.
+class Wide {
+ public:
+  explicit Wide(std::u16string_view units) {
+    std::basic_string<OLECHAR> text(units.begin(), units.end());
+    value_ = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  }
+  explicit Wide(std::string_view ascii) : Wide(std::u16string(ascii.begin(), ascii.end())) {}
+  Wide(const Wide&) = delete;
+  Wide& operator=(const Wide&) = delete;
+  ~Wide() { SysFreeString(value_); }
+  BSTR Get() const { return value_; }
+
+ private:
+  BSTR value_ = nullptr;
+};
+
+// A variant holding a new one-dimensional array, cleared with its owner.
+struct ArrayArgument {
+  VARIANT value;
+  ArrayArgument() { VariantInit(&value); }
+  ArrayArgument(const ArrayArgument&) = delete;
+  ArrayArgument& operator=(const ArrayArgument&) = delete;
+  ~ArrayArgument() { VariantClear(&value); }
+
+  static void OfBytes(ArrayArgument& a, std::string_view bytes, LONG lowerBound = 0) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, lowerBound, static_cast<ULONG>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(array->pvData));
+    a.value.vt = VT_ARRAY | VT_UI1;
+    a.value.parray = array;
+  }
+  // Elements as VT_I4, or as given.
+  static void OfNumbers(ArrayArgument& a, const std::vector<LONG>& numbers, LONG lowerBound = 0) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, lowerBound, static_cast<ULONG>(numbers.size()));
+    auto* elements = static_cast<VARIANT*>(array->pvData);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      elements[i].vt = VT_I4;
+      elements[i].lVal = numbers[i];
+    }
+    a.value.vt = VT_ARRAY | VT_VARIANT;
+    a.value.parray = array;
+  }
+  static void OfPaths(ArrayArgument& a, const std::vector<std::filesystem::path>& paths, LONG lowerBound,
+                      bool asVariants) {
+    SAFEARRAY* array = SafeArrayCreateVector(asVariants ? VT_VARIANT : VT_BSTR, lowerBound,
+                                             static_cast<ULONG>(paths.size()));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const Utf16Text text = PathText(paths[i]);
+      BSTR path = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+      if (asVariants) {
+        static_cast<VARIANT*>(array->pvData)[i].vt = VT_BSTR;
+        static_cast<VARIANT*>(array->pvData)[i].bstrVal = path;
+      } else {
+        static_cast<BSTR*>(array->pvData)[i] = path;
+      }
+    }
+    a.value.vt = VT_ARRAY | (asVariants ? VT_VARIANT : VT_BSTR);
+    a.value.parray = array;
+  }
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) {
+    out.push_back(static_cast<char>(v));
+  }
+  return out;
+}
+
+std::string Repeat(int byte, std::size_t count) { return std::string(count, static_cast<char>(byte)); }
+
+VARIANT TextVariant(BSTR text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = text;
+  return v;
+}
+
+class DigestClassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Ref<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(CLSID_Digest, IID_IClassFactory, factory.OutVoid()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDigest, object.OutVoid()), S_OK);
+  }
+
+  std::string HashText(std::string_view text, std::string_view encoding = "utf-8") {
+    return HashText(Wide(text).Get(), encoding);
+  }
+  std::string HashText(BSTR text, std::string_view encoding) {
+    Text result;
+    EXPECT_EQ(object->HashText(text, Wide(encoding).Get(), result.Out()), S_OK);
+    return result.Ascii();
+  }
+  std::string HashBytes(const VARIANT& bytes) {
+    Text result;
+    EXPECT_EQ(object->HashBytes(bytes, result.Out()), S_OK);
+    return result.Ascii();
+  }
+  std::string HashFile(const std::filesystem::path& path) {
+    const Utf16Text text = PathText(path);
+    Text result;
+    const Wide wide(std::u16string(text.begin(), text.end()));
+    EXPECT_EQ(object->HashFile(wide.Get(), result.Out()), S_OK);
+    return result.Ascii();
+  }
+  std::string Finish() {
+    Text result;
+    EXPECT_EQ(object->Finish(result.Out()), S_OK);
+    return result.Ascii();
+  }
+  double TotalBytes() {
+    double total = -1;
+    EXPECT_EQ(object->get_TotalBytes(&total), S_OK);
+    return total;
+  }
+  std::string Base64() {
+    Text result;
+    EXPECT_EQ(object->get_Base64(result.Out()), S_OK);
+    return result.Ascii();
+  }
+  std::string Hmac(const VARIANT& key, const VARIANT& message) {
+    Text result;
+    EXPECT_EQ(object->Hmac(key, message, Wide("utf-8").Get(), result.Out()), S_OK);
+    return result.Ascii();
+  }
+
+  Ref<IDigest> object;
+};
+
+struct Vector {
+  std::string_view message;
+  std::string_view digest;
+};
+
+// RFC 1321, appendix A.5.
+constexpr Vector kRfc1321[] = {
+    {"", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57edf4a22be3c955ac49da2e2107b67a"},
+};
+
+TEST_F(DigestClassTest, Rfc1321VectorsThroughEveryPathOfBytes) {
+  for (const Vector& v : kRfc1321) {
+    SCOPED_TRACE(std::string(v.message));
+    EXPECT_EQ(HashText(v.message), v.digest);
+    ArrayArgument bytes;
+    ArrayArgument::OfBytes(bytes, v.message, -7);
+    EXPECT_EQ(HashBytes(bytes.value), v.digest);
+    ArrayArgument numbers;
+    ArrayArgument::OfNumbers(numbers, std::vector<LONG>(v.message.begin(), v.message.end()), 1);
+    EXPECT_EQ(HashBytes(numbers.value), v.digest);
+    // Streamed in uneven pieces: 1, 2, 3, ... bytes, alternately as bytes and as text.
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < v.message.size(); ++piece) {
+      const std::string_view part = v.message.substr(at, piece);
+      if (piece % 2 == 0) {
+        ASSERT_EQ(object->UpdateText(Wide(part).Get(), Wide("UTF-8").Get()), S_OK);
+      } else {
+        ArrayArgument chunk;
+        ArrayArgument::OfBytes(chunk, part, 3);
+        ASSERT_EQ(object->Update(chunk.value), S_OK);
+      }
+      at += part.size();
+    }
+    EXPECT_EQ(TotalBytes(), static_cast<double>(v.message.size()));
+    EXPECT_EQ(Finish(), v.digest);
+    EXPECT_EQ(TotalBytes(), 0.0);
+  }
+}
+
+TEST_F(DigestClassTest, EmptyAndEmptyArraysAreTheEmptyMessage) {
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(HashBytes(empty), "d41d8cd98f00b204e9800998ecf8427e");
+  ArrayArgument none;
+  ArrayArgument::OfBytes(none, "", 5);
+  EXPECT_EQ(HashBytes(none.value), "d41d8cd98f00b204e9800998ecf8427e");
+  ArrayArgument noNumbers;
+  ArrayArgument::OfNumbers(noNumbers, {});
+  EXPECT_EQ(HashBytes(noNumbers.value), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(HashText(nullptr, "utf-8"), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST_F(DigestClassTest, ATextInEachEncoding) {
+  const std::u16string muneca = u"mu\u00F1eca";
+  const Wide text(muneca);
+  const struct {
+    std::string_view encoding;
+    std::string_view digest;
+  } cases[] = {
+      {"utf-8", "ea07bec1f37f4b56ebe368355d1c058f"},
+      {"UTF-8", "ea07bec1f37f4b56ebe368355d1c058f"},
+      {"utf-16le", "4d4c778c7c01d590ffcc2473e5057a1e"},
+      {"utf-16be", "c3034c49f6e7efce711aa252d975e09e"},
+      {"windows-1252", "298e60cb1179df15d5772726a3975132"},
+      // The Linux layer's ANSI code page is Windows-1252.
+      {"ansi", "298e60cb1179df15d5772726a3975132"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HashText(text.Get(), c.encoding), c.digest) << c.encoding;
+  }
+  // A lone surrogate is U+FFFD in the UTF encodings.
+  const Wide lone(std::u16string{u'a', char16_t{0xD800}, u'b'});
+  EXPECT_EQ(HashText(lone.Get(), "utf-8"), "ff6405018d5ab2642e35fdba389b7c51");
+  EXPECT_EQ(HashText(lone.Get(), "utf-16le"), "282b743f0e572bf22d391b8091638d62");
+}
+
+TEST_F(DigestClassTest, HmacMd5OfTheSevenVectorsOfRfc2202) {
+  const struct {
+    std::string key;
+    std::string message;
+    std::string_view digest;
+  } cases[] = {
+      {Repeat(0x0b, 16), "Hi There", "9294727a3638bb1c13f48ef8158bfc9d"},
+      {"Jefe", "what do ya want for nothing?", "750c783e6ab0b503eaa86e310a5db738"},
+      {Repeat(0xaa, 16), Repeat(0xdd, 50), "56be34521d144c88dbb8c733f0e8b3f6"},
+      {Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}),
+       Repeat(0xcd, 50), "697eaf0aca3a3aea3a75164746ffaa79"},
+      {Repeat(0x0c, 16), "Test With Truncation", "56461ef2342edc00f9bab995690efd4c"},
+      {Repeat(0xaa, 80), "Test Using Larger Than Block-Size Key - Hash Key First", "6b1ab7fe4bd7bf8f0b62e6ce61b9d0cd"},
+      {Repeat(0xaa, 80), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+       "6f630fad67cda0ee1fb1f562db3aa53e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.digest);
+    ArrayArgument key;
+    ArrayArgument::OfBytes(key, c.key, 1);
+    ArrayArgument message;
+    ArrayArgument::OfBytes(message, c.message);
+    EXPECT_EQ(Hmac(key.value, message.value), c.digest);
+  }
+  // Texts for both, encoded in the given encoding.
+  const Wide jefe("Jefe");
+  const Wide what("what do ya want for nothing?");
+  EXPECT_EQ(Hmac(TextVariant(jefe.Get()), TextVariant(what.Get())), "750c783e6ab0b503eaa86e310a5db738");
+}
+
+TEST_F(DigestClassTest, UppercaseBytesAndBase64FollowTheLastDigest) {
+  VARIANT bytes;
+  VariantInit(&bytes);
+  ASSERT_EQ(object->get_Bytes(&bytes), S_OK);
+  EXPECT_EQ(bytes.vt, VT_EMPTY);
+  EXPECT_EQ(Base64(), "");
+  VARIANT_BOOL upper = VARIANT_TRUE;
+  ASSERT_EQ(object->get_Uppercase(&upper), S_OK);
+  EXPECT_EQ(upper, VARIANT_FALSE);
+
+  ASSERT_EQ(object->put_Uppercase(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(object->get_Uppercase(&upper), S_OK);
+  EXPECT_EQ(upper, VARIANT_TRUE);
+  EXPECT_EQ(HashText("abc"), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(Base64(), "kAFQmDzST7DWlj99KOF/cg==");
+  ASSERT_EQ(object->get_Bytes(&bytes), S_OK);
+  ASSERT_EQ(bytes.vt, VT_ARRAY | VT_UI1);
+  ASSERT_EQ(bytes.parray->rgsabound[0].cElements, 16u);
+  EXPECT_EQ(bytes.parray->rgsabound[0].lLbound, 0);
+  const auto* data = static_cast<const std::uint8_t*>(bytes.parray->pvData);
+  EXPECT_EQ(data[0], 0x90);
+  EXPECT_EQ(data[15], 0x72);
+  VariantClear(&bytes);
+  ASSERT_EQ(object->put_Uppercase(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(HashText("a"), "0cc175b9c0f1b6a831c399e269772661");
+  EXPECT_EQ(Base64(), "DMF1ucDxtqgxw5niaXcmYQ==");
+}
+
+TEST_F(DigestClassTest, OneCallMembersLeaveTheStreamedMessage) {
+  ASSERT_EQ(object->UpdateText(Wide("ab").Get(), Wide("utf-8").Get()), S_OK);
+  EXPECT_EQ(HashText("zzz"), "f3abb86bd34cf4d52698f14c0da1dc60");
+  ArrayArgument bytes;
+  ArrayArgument::OfBytes(bytes, "q");
+  HashBytes(bytes.value);
+  const Wide key("k");
+  Hmac(TextVariant(key.Get()), TextVariant(key.Get()));
+  EXPECT_EQ(TotalBytes(), 2.0);
+  ASSERT_EQ(object->UpdateText(Wide("c").Get(), Wide("utf-8").Get()), S_OK);
+  EXPECT_EQ(Finish(), "900150983cd24fb0d6963f7d28e17f72");
+  ASSERT_EQ(object->Reset(), S_OK);
+  EXPECT_EQ(Finish(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+// Each failing call, its error number and a word of its description; the
+// streamed message, the last digest and Uppercase stay as they were.
+TEST_F(DigestClassTest, EveryErrorLeavesTheStateAsItWas) {
+  TempDirectory dir;
+  const std::filesystem::path fifo = dir.Path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path locked = dir.Write("locked", "abc");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+
+  ArrayArgument outOfRange;
+  ArrayArgument::OfNumbers(outOfRange, {97, 98, 256}, 4);
+  ArrayArgument text;
+  const Wide abc("abc");
+  text.value = TextVariant(SysAllocString(abc.Get()));
+  ArrayArgument square;
+  SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+  square.value.vt = VT_ARRAY | VT_UI1;
+  square.value.parray = SafeArrayCreate(VT_UI1, 2, bounds);
+
+  const auto fileCall = [this](const std::filesystem::path& path) {
+    const Utf16Text units = PathText(path);
+    return [this, units] {
+      const Wide wide(std::u16string(units.begin(), units.end()));
+      Text result;
+      return object->HashFile(wide.Get(), result.Out());
+    };
+  };
+  struct Case {
+    std::string name;
+    std::function<HRESULT()> call;
+    int number;
+    std::string_view word;
+  };
+  std::vector<Case> cases = {
+      {"unknown encoding",
+       [this] {
+         Text r;
+         return object->HashText(Wide("abc").Get(), Wide("klingon").Get(), r.Out());
+       },
+       5, "Encoding"},
+      {"unknown encoding streamed", [this] { return object->UpdateText(Wide("abc").Get(), Wide("").Get()); }, 5,
+       "Encoding"},
+      {"two dimensions", [&] { return object->Update(square.value); }, 5, "Bytes"},
+      {"element outside 0-255", [&] { return object->Update(outOfRange.value); }, 6, "Bytes(6)"},
+      {"a text for bytes", [&] { return object->Update(text.value); }, 13, "Bytes"},
+      {"hmac key of the wrong type",
+       [&] {
+         Text r;
+         VARIANT number;
+         VariantInit(&number);
+         number.vt = VT_I4;
+         return object->Hmac(number, text.value, Wide("utf-8").Get(), r.Out());
+       },
+       13, "Key"},
+      {"missing file", fileCall(dir.Path() / "missing"), 53, "missing"},
+      {"directory", fileCall(dir.Path()), 75, "corvanta-"},
+      {"pipe", fileCall(fifo), 75, "fifo"},
+  };
+  if (geteuid() != 0) {
+    cases.push_back({"no permission", fileCall(locked), 70, "locked"});
+  }
+
+  ASSERT_EQ(object->put_Uppercase(VARIANT_TRUE), S_OK);
+  EXPECT_EQ(HashText("a"), "0CC175B9C0F1B6A831C399E269772661");
+  ASSERT_EQ(object->UpdateText(Wide("ab").Get(), Wide("utf-8").Get()), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(), static_cast<HRESULT>(0x800A0000u + static_cast<unsigned>(c.number)));
+    const auto [source, description] = TakeErrorInfo();
+    EXPECT_EQ(source, "CorvantaMD5.Digest");
+    EXPECT_NE(description.find(c.word), std::string::npos) << description;
+    EXPECT_EQ(TotalBytes(), 2.0);
+    EXPECT_EQ(Base64(), "DMF1ucDxtqgxw5niaXcmYQ==");
+  }
+  ASSERT_EQ(object->UpdateText(Wide("c").Get(), Wide("utf-8").Get()), S_OK);
+  EXPECT_EQ(Finish(), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST_F(DigestClassTest, HashFilesGivesEachDigestOrNullWithTheSameBounds) {
+  TempDirectory dir;
+  const std::filesystem::path fifo = dir.Path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::filesystem::path> paths = {dir.Write("abc", "abc"), dir.Path() / "missing", fifo,
+                                                    dir.Write("empty", ""), dir.Path()};
+  for (const bool asVariants : {false, true}) {
+    for (const LONG lowerBound : {0, 1, -3}) {
+      SCOPED_TRACE(std::to_string(lowerBound) + (asVariants ? " variants" : " texts"));
+      ArrayArgument argument;
+      ArrayArgument::OfPaths(argument, paths, lowerBound, asVariants);
+      ArrayArgument result;
+      ASSERT_EQ(object->HashFiles(argument.value, &result.value), S_OK);
+      ASSERT_EQ(result.value.vt, VT_ARRAY | VT_VARIANT);
+      ASSERT_EQ(SafeArrayGetDim(result.value.parray), 1u);
+      EXPECT_EQ(result.value.parray->rgsabound[0].lLbound, lowerBound);
+      ASSERT_EQ(result.value.parray->rgsabound[0].cElements, paths.size());
+      const auto* out = static_cast<const VARIANT*>(result.value.parray->pvData);
+      ASSERT_EQ(out[0].vt, VT_BSTR);
+      EXPECT_EQ(AsciiOf(out[0].bstrVal), "900150983cd24fb0d6963f7d28e17f72");
+      EXPECT_EQ(out[1].vt, VT_NULL);
+      EXPECT_EQ(out[2].vt, VT_NULL);
+      ASSERT_EQ(out[3].vt, VT_BSTR);
+      EXPECT_EQ(AsciiOf(out[3].bstrVal), "d41d8cd98f00b204e9800998ecf8427e");
+      EXPECT_EQ(out[4].vt, VT_NULL);
+    }
+  }
+  // More than one dimension is error 5; a non-array error 13.
+  ArrayArgument square;
+  SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
+  square.value.vt = VT_ARRAY | VT_BSTR;
+  square.value.parray = SafeArrayCreate(VT_BSTR, 2, bounds);
+  ArrayArgument result;
+  EXPECT_EQ(object->HashFiles(square.value, &result.value), static_cast<HRESULT>(0x800A0005u));
+  EXPECT_EQ(result.value.vt, VT_EMPTY);
+  VARIANT number;
+  VariantInit(&number);
+  number.vt = VT_I4;
+  EXPECT_EQ(object->HashFiles(number, &result.value), static_cast<HRESULT>(0x800A000Du));
+}
+
+TEST_F(DigestClassTest, FilesPastWhatTheClassMd5TakesAndPastFourGibibytes) {
+  TempDirectory dir;
+  EXPECT_EQ(HashFile(dir.Sparse("over-md5", 268435456)), "1f5039e50bd66b290c56684d8550c6c2");
+  EXPECT_EQ(HashFile(dir.Sparse("over-4g", (std::uintmax_t{1} << 32) + 1)), "f18c798ff5d450dfe4d3acdc12b621ff");
+}
+
+// Through IDispatch: names, optional parameters, property put, variants by
+// reference as script hosts pass them, results as variants, and errors as
+// exceptions.
+class DigestDispatchTest : public DigestClassTest {
+ protected:
+  DISPID IdOf(std::string_view name) {
+    Wide wide(name);
+    LPOLESTR names[] = {wide.Get()};
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << name;
+    return id;
+  }
+
+  // Arguments first to last; they are reversed into rgvarg.
+  HRESULT Call(std::string_view name, WORD flags, std::vector<VARIANT> arguments, VARIANT* result,
+               EXCEPINFO* exception = nullptr, std::vector<DISPID> named = {}) {
+    std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
+    DISPPARAMS parameters = {reversed.data(), named.data(), static_cast<UINT>(reversed.size()),
+                             static_cast<UINT>(named.size())};
+    UINT argumentError = 0;
+    return object->Invoke(IdOf(name), IID_NULL, 0, flags, &parameters, result, exception, &argumentError);
+  }
+};
+
+TEST_F(DigestDispatchTest, OptionalEncodingNamedArgumentsAndResults) {
+  const Wide text(u"mu\u00F1eca");
+  const Wide utf16("utf-16le");
+  Variant result;
+  ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {TextVariant(text.Get())}, &result.value), S_OK);
+  ASSERT_EQ(result.value.vt, VT_BSTR);
+  EXPECT_EQ(AsciiOf(result.value.bstrVal), "ea07bec1f37f4b56ebe368355d1c058f");
+  VariantClear(&result.value);
+  ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {TextVariant(text.Get()), TextVariant(utf16.Get())}, &result.value),
+            S_OK);
+  EXPECT_EQ(AsciiOf(result.value.bstrVal), "4d4c778c7c01d590ffcc2473e5057a1e");
+  VariantClear(&result.value);
+  // A missing optional argument, as a script host marks one.
+  VARIANT missing;
+  VariantInit(&missing);
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {TextVariant(text.Get()), missing}, &result.value), S_OK);
+  EXPECT_EQ(AsciiOf(result.value.bstrVal), "ea07bec1f37f4b56ebe368355d1c058f");
+  VariantClear(&result.value);
+  // Encoding by name (DISPID 1 among the parameters, first in rgvarg), Text by position.
+  ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {TextVariant(text.Get()), TextVariant(utf16.Get())}, &result.value,
+                 nullptr, {1}),
+            S_OK);
+  EXPECT_EQ(AsciiOf(result.value.bstrVal), "4d4c778c7c01d590ffcc2473e5057a1e");
+  VariantClear(&result.value);
+  // Too few and too many.
+  EXPECT_EQ(Call("HashText", DISPATCH_METHOD, {}, &result.value), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(Call("HashText", DISPATCH_METHOD, {missing, missing, missing}, &result.value), DISP_E_BADPARAMCOUNT);
+}
+
+TEST_F(DigestDispatchTest, ByReferenceVariantsPropertiesAndStreaming) {
+  // VT_BYREF | VT_VARIANT to an array of variants, as VBScript passes a variable.
+  ArrayArgument numbers;
+  ArrayArgument::OfNumbers(numbers, {97, 98}, 1);
+  VARIANT byReference;
+  VariantInit(&byReference);
+  byReference.vt = VT_BYREF | VT_VARIANT;
+  byReference.pvarVal = &numbers.value;
+  Variant result;
+  ASSERT_EQ(Call("Update", DISPATCH_METHOD, {byReference}, nullptr), S_OK);
+  // VT_BYREF | VT_ARRAY | VT_UI1, as a typed byte array variable is passed.
+  ArrayArgument bytes;
+  ArrayArgument::OfBytes(bytes, "c");
+  VARIANT arrayReference;
+  VariantInit(&arrayReference);
+  arrayReference.vt = VT_BYREF | VT_ARRAY | VT_UI1;
+  arrayReference.pparray = &bytes.value.parray;
+  ASSERT_EQ(Call("Update", DISPATCH_METHOD, {arrayReference}, nullptr), S_OK);
+  ASSERT_EQ(Call("TotalBytes", DISPATCH_PROPERTYGET, {}, &result.value), S_OK);
+  ASSERT_EQ(result.value.vt, VT_R8);
+  EXPECT_EQ(result.value.dblVal, 3.0);
+
+  // Uppercase = True: DISPATCH_PROPERTYPUT with the named DISPID_PROPERTYPUT.
+  VARIANT yes;
+  VariantInit(&yes);
+  yes.vt = VT_BOOL;
+  yes.boolVal = VARIANT_TRUE;
+  ASSERT_EQ(Call("Uppercase", DISPATCH_PROPERTYPUT, {yes}, nullptr, nullptr, {DISPID_PROPERTYPUT}), S_OK);
+  ASSERT_EQ(Call("Uppercase", DISPATCH_PROPERTYGET, {}, &result.value), S_OK);
+  ASSERT_EQ(result.value.vt, VT_BOOL);
+  EXPECT_EQ(result.value.boolVal, VARIANT_TRUE);
+  ASSERT_EQ(Call("Finish", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &result.value), S_OK);
+  ASSERT_EQ(result.value.vt, VT_BSTR);
+  EXPECT_EQ(AsciiOf(result.value.bstrVal), "900150983CD24FB0D6963F7D28E17F72");
+  VariantClear(&result.value);
+  ASSERT_EQ(Call("Bytes", DISPATCH_PROPERTYGET, {}, &result.value), S_OK);
+  EXPECT_EQ(result.value.vt, VT_ARRAY | VT_UI1);
+  VariantClear(&result.value);
+  // A read-only property refuses a put; a put refuses a get's flags.
+  EXPECT_EQ(Call("TotalBytes", DISPATCH_PROPERTYPUT, {yes}, nullptr, nullptr, {DISPID_PROPERTYPUT}),
+            DISP_E_MEMBERNOTFOUND);
+}
+
+TEST_F(DigestDispatchTest, AFailureIsAnExceptionWithItsNumberAndDescription) {
+  ArrayArgument outOfRange;
+  ArrayArgument::OfNumbers(outOfRange, {-1});
+  EXCEPINFO exception{};
+  Variant result;
+  ASSERT_EQ(Call("HashBytes", DISPATCH_METHOD, {outOfRange.value}, &result.value, &exception), DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, static_cast<HRESULT>(0x800A0006u));
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaMD5.Digest");
+  EXPECT_NE(AsciiOf(exception.bstrDescription).find("Bytes(0)"), std::string::npos);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  EXPECT_EQ(result.value.vt, VT_EMPTY);
+}
+
+}  // namespace
+}  // namespace corvanta::testing
