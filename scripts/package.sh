@@ -4,7 +4,8 @@
 #   CorvantaMD5-V-x86.msi   the 32-bit module, for 32-bit Windows or 32-bit hosts
 #   CorvantaMD5-V-x64.msi   both modules, each registered in its own registry view
 #   x86/, x64/              each module bare, with its assembly manifest
-#   include/                CorvantaMD5.h and CorvantaMD5_i.c for C and C++ clients
+#   include/                CorvantaMD5.h and CorvantaMD5_i.c (MD5), CorvantaMD5Digest.h and
+#                           CorvantaMD5Digest_i.c (Digest) for C and C++ clients
 #   SHA256SUMS              the SHA-256 of every other file, as sha256sum -c reads it
 #
 # Two runs on the same commit write the same bytes, wherever the tree is:
@@ -93,7 +94,8 @@ build_module() {
   cmake --build --preset "$preset" -j "$(jobs_count)" --target CorvantaMD5 CorvantaMD5_shipped_files
   mkdir -p "$folder"
   cp "$build/CorvantaMD5.dll" "$build/CorvantaMD5.manifest" "$folder/"
-  cp "$build/include/CorvantaMD5.h" "$build/include/CorvantaMD5_i.c" "$dist/include/"
+  cp "$build/include/CorvantaMD5.h" "$build/include/CorvantaMD5_i.c" "$build/include/CorvantaMD5Digest.h" \
+    "$build/include/CorvantaMD5Digest_i.c" "$dist/include/"
   [ -z "$signing" ] || sign "$folder/CorvantaMD5.dll"
 }
 
