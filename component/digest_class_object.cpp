@@ -295,15 +295,13 @@ HRESULT DigestClassObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT 
   return DispatchIdsOfNames(DigestMembers(), rgszNames, cNames, rgDispId);
 }
 
-HRESULT DigestClassObject::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags,
-                                  DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                                  UINT* puArgErr) {
+HRESULT DigestClassObject::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
+                                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
   if (!IsEqualIID(riid, IID_NULL)) {
     return DISP_E_UNKNOWNINTERFACE;
   }
   return Member([&] {
-    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
-                          puArgErr);
+    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   });
 }
 

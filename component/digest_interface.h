@@ -11,20 +11,20 @@
 #include "component/platform/platform.h"
 
 struct IDigest : corvanta::InterfaceBase<IDispatch> {
-  virtual HRESULT STDMETHODCALLTYPE HashText(BSTR Text, BSTR Encoding, BSTR* result) = 0;               // slot 7
-  virtual HRESULT STDMETHODCALLTYPE HashBytes(VARIANT Bytes, BSTR* result) = 0;                         // slot 8
-  virtual HRESULT STDMETHODCALLTYPE HashFile(BSTR Path, BSTR* result) = 0;                              // slot 9
-  virtual HRESULT STDMETHODCALLTYPE Reset() = 0;                                                        // slot 10
-  virtual HRESULT STDMETHODCALLTYPE Update(VARIANT Bytes) = 0;                                          // slot 11
-  virtual HRESULT STDMETHODCALLTYPE UpdateText(BSTR Text, BSTR Encoding) = 0;                           // slot 12
-  virtual HRESULT STDMETHODCALLTYPE Finish(BSTR* result) = 0;                                           // slot 13
+  virtual HRESULT STDMETHODCALLTYPE HashText(BSTR Text, BSTR Encoding, BSTR* result) = 0;                 // slot 7
+  virtual HRESULT STDMETHODCALLTYPE HashBytes(VARIANT Bytes, BSTR* result) = 0;                           // slot 8
+  virtual HRESULT STDMETHODCALLTYPE HashFile(BSTR Path, BSTR* result) = 0;                                // slot 9
+  virtual HRESULT STDMETHODCALLTYPE Reset() = 0;                                                          // slot 10
+  virtual HRESULT STDMETHODCALLTYPE Update(VARIANT Bytes) = 0;                                            // slot 11
+  virtual HRESULT STDMETHODCALLTYPE UpdateText(BSTR Text, BSTR Encoding) = 0;                             // slot 12
+  virtual HRESULT STDMETHODCALLTYPE Finish(BSTR* result) = 0;                                             // slot 13
   virtual HRESULT STDMETHODCALLTYPE Hmac(VARIANT Key, VARIANT Message, BSTR Encoding, BSTR* result) = 0;  // slot 14
-  virtual HRESULT STDMETHODCALLTYPE get_Bytes(VARIANT* result) = 0;                                     // slot 15
-  virtual HRESULT STDMETHODCALLTYPE get_Base64(BSTR* result) = 0;                                       // slot 16
-  virtual HRESULT STDMETHODCALLTYPE get_Uppercase(VARIANT_BOOL* result) = 0;                            // slot 17
-  virtual HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL value) = 0;                              // slot 18
-  virtual HRESULT STDMETHODCALLTYPE get_TotalBytes(double* result) = 0;                                 // slot 19
-  virtual HRESULT STDMETHODCALLTYPE HashFiles(VARIANT Paths, VARIANT* result) = 0;                      // slot 20
+  virtual HRESULT STDMETHODCALLTYPE get_Bytes(VARIANT* result) = 0;                                       // slot 15
+  virtual HRESULT STDMETHODCALLTYPE get_Base64(BSTR* result) = 0;                                         // slot 16
+  virtual HRESULT STDMETHODCALLTYPE get_Uppercase(VARIANT_BOOL* result) = 0;                              // slot 17
+  virtual HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL value) = 0;                                // slot 18
+  virtual HRESULT STDMETHODCALLTYPE get_TotalBytes(double* result) = 0;                                   // slot 19
+  virtual HRESULT STDMETHODCALLTYPE HashFiles(VARIANT Paths, VARIANT* result) = 0;                        // slot 20
 
  protected:
   IDigest() = default;

@@ -47,9 +47,7 @@ std::size_t RequiredParameters(const MemberInfo& member) {
 
 // An argument that stands for one left out: the caller's marker for a
 // missing optional argument.
-bool IsMissing(const VARIANTARG& argument) {
-  return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND;
-}
+bool IsMissing(const VARIANTARG& argument) { return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND; }
 
 // Where in rgvarg the argument of each parameter is, first parameter first,
 // and whether the caller gave one.

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <functional>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +66,8 @@ struct ArrayArgument {
   }
   static void OfPaths(ArrayArgument& a, const std::vector<std::filesystem::path>& paths, LONG lowerBound,
                       bool asVariants) {
-    SAFEARRAY* array = SafeArrayCreateVector(asVariants ? VT_VARIANT : VT_BSTR, lowerBound,
-                                             static_cast<ULONG>(paths.size()));
+    SAFEARRAY* array =
+        SafeArrayCreateVector(asVariants ? VT_VARIANT : VT_BSTR, lowerBound, static_cast<ULONG>(paths.size()));
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const Utf16Text text = PathText(paths[i]);
       BSTR path = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "component/identifiers.h"
 #include "component/digest_members.h"
+#include "component/identifiers.h"
 #include "component/md5_members.h"
 
 namespace corvanta::testing {
@@ -186,9 +186,9 @@ TEST(MemberTable, FollowsTheDigestInterfaceDescriptionSlotForSlot) {
 // The published contract of IDigest: its thirteen members in slot order
 // from 7 with DISPIDs 1 to 13, Uppercase a get and a put.
 TEST(MemberTable, IsThePublishedDigestInterface) {
-  const std::string_view published[] = {"HashText", "HashBytes", "HashFile",  "Reset",      "Update",
-                                        "UpdateText", "Finish",  "Hmac",      "Bytes",      "Base64",
-                                        "Uppercase", "Uppercase", "TotalBytes", "HashFiles"};
+  const std::string_view published[] = {"HashText",   "HashBytes", "HashFile",   "Reset",    "Update",
+                                        "UpdateText", "Finish",    "Hmac",       "Bytes",    "Base64",
+                                        "Uppercase",  "Uppercase", "TotalBytes", "HashFiles"};
   const auto table = DigestMembers();
   ASSERT_EQ(table.size(), std::size(published));
   DISPID dispid = 0;
