@@ -368,7 +368,6 @@ TEST_F(DigestTypeLibrary, IsItsOwnLibraryWithTheInterfaceAndTheClass) {
   const TypeAttributes dispatchAttributes(dispatch.Get());
   EXPECT_EQ(dispatchAttributes->typekind, TKIND_DISPATCH);
   EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
-  EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
   EXPECT_EQ(DocumentationOf(dispatch.Get(), MEMBERID_NIL).name, "IDigest");
 }
 
@@ -384,6 +383,9 @@ TEST_F(DigestTypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
   ASSERT_TRUE(attributes);
   ASSERT_EQ(attributes->cFuncs, members.size());
   EXPECT_EQ(attributes->cbSizeVft, (members.back().slot + 1) * sizeof(void*));
+  // The vtable half carries the dual interface's flags.
+  EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
+  EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
   for (UINT i = 0; i < members.size(); ++i) {
     const MemberInfo& member = members[i];
     SCOPED_TRACE(std::string(member.name));
