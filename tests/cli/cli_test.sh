@@ -220,6 +220,8 @@ group_permission() {
   fi
   "${runner[@]}" "$client" -f "$work/secret" >"$work/out" 2>"$work/err" </dev/null
   compare "a file without read permission" "$?" 1 "" "$E: $work/secret: permission denied"$'\n'
+  "${runner[@]}" "$client" --standard -f "$work/secret" >"$work/out" 2>"$work/err" </dev/null
+  compare "a file without read permission, with --standard" "$?" 1 "" "$E: $work/secret: permission denied"$'\n'
 }
 
 group_standard_input() {
@@ -269,7 +271,8 @@ group_options() {
   fi
 }
 
-# The usual MD5 digests, from md5sum, set beside the client's.
+# --standard: the usual MD5 digests through the class Digest, set beside
+# md5sum's.
 group_standard() {
   local d=$work
   : >"$d/empty"
@@ -277,27 +280,142 @@ group_standard() {
   letters 100000 >"$d/a100000"
   printf "$(printf '\\%03o' $(seq 0 255))" >"$d/bytes"
   printf x >"$d/back\\slash"
+  printf y >"$d/new"$'\n'"line"
   cd "$d" || exit 1
-  md5sum empty abc a100000 bytes 'back\slash' >"$d/md5sum.out"
+  local names=(empty abc a100000 bytes 'back\slash' $'new\nline')
+  md5sum "${names[@]}" >"$d/md5sum.out"
+  "$bin" --standard -f "${names[@]}" >"$d/out" 2>"$d/err" </dev/null
+  compare "--standard -f prints md5sum's lines" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
+  "$bin" --standard --dispatch -f "${names[@]}" >"$d/out" 2>"$d/err" </dev/null
+  compare "--standard -f by dispatch" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
+  # RFC 1321's texts, then "muñeca" as UTF-8, the default encoding.
+  local rfc=$'d41d8cd98f00b204e9800998ecf8427e\n0cc175b9c0f1b6a831c399e269772661\n900150983cd24fb0d6963f7d28e17f72\nf96b697d7cb7938d525a2f31aaf161d0\nc3fcd3d76192e4007dfb496cca67e13b\nd174ab98d277d9f5a5611c2c9f419d9f\n57edf4a22be3c955ac49da2e2107b67a\n'
+  local texts=("" a abc "message digest" abcdefghijklmnopqrstuvwxyz
+    ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789
+    12345678901234567890123456789012345678901234567890123456789012345678901234567890)
+  check "RFC 1321's texts" 0 "$rfc" "" --standard "${texts[@]}"
+  check "RFC 1321's texts by dispatch" 0 "$rfc" "" --standard --dispatch "${texts[@]}"
+  check "a text as UTF-8" 0 $'ea07bec1f37f4b56ebe368355d1c058f\n' "" --standard muñeca
+  check "texts longer than MD5 takes" 0 "$(letters 40000 | md5sum | cut -c1-32)"$'\n' "" --standard "$(letters 40000)"
+  # One text in each encoding: each digest is md5sum's of iconv's bytes of
+  # the text. A character beyond U+FFFF is a surrogate pair in UTF-16; "€"
+  # is byte 0x80 in Windows-1252, the ANSI code page on Linux, where "中"
+  # has no byte and becomes "?", as MD5 converts it.
+  local encoding text digest
+  while read -r encoding text digest; do
+    check "--encoding $encoding" 0 "$digest"$'\n' "" --encoding "$encoding" "$text"
+  done <<'TABLE'
+utf-8 muñeca😀 50ff2ce0eb124bfcd521e0503fae1f42
+UTF-16LE muñeca😀 a733e406605e01b7e5e7284ac4d3d392
+utf-16be muñeca😀 88f550727b16bb0c762d3a91e4d3fcb6
+Windows-1252 café€ 22601339bb7cc8fb5075ec9b37704e30
+ansi café€ 22601339bb7cc8fb5075ec9b37704e30
+ansi 中 d1457b72c3fb323a2671125aef3eab5d
+TABLE
+  check "--encoding=NAME, with --standard and by dispatch" 0 $'a733e406605e01b7e5e7284ac4d3d392\n' "" \
+    --standard --dispatch --encoding=utf-16le 'muñeca😀'
+  check "an unknown encoding" 2 "" \
+    "$E: unknown encoding 'latin-1': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi (try 'corvanta-md5 --help')"$'\n' \
+    --encoding latin-1 abc
+  check "--encoding without a NAME" 2 "" "$E: option '--encoding' needs a NAME (try 'corvanta-md5 --help')"$'\n' \
+    abc --encoding
+  check "--encoding with -f" 2 "" \
+    "$E: '--encoding' says how a TEXT becomes bytes, so it does not go with '-f' (try 'corvanta-md5 --help')"$'\n' \
+    --encoding utf-8 -f abc
+  check "--encoding with -c" 2 "" \
+    "$E: '--encoding' says how a TEXT becomes bytes, so it does not go with '-c' (try 'corvanta-md5 --help')"$'\n' \
+    --encoding utf-8 -c abc
+  check "--standard with --registers" 2 "" \
+    "$E: '--registers' reads the words of the 16-digit digest, so it does not go with '--standard' (try 'corvanta-md5 --help')"$'\n' \
+    --standard --registers abc
   checks=$((checks + 1))
-  "$bin" --standard -f empty abc a100000 bytes 'back\slash' >"$d/ours" 2>"$d/err" </dev/null
-  if [ "$?" != 0 ] || [ -s "$d/err" ] || ! grep -E '^\\?[0-9a-f]{32}  ' "$d/ours" | cmp -s - "$d/md5sum.out"; then
-    echo "FAIL --standard -f: not md5sum's lines (md5sum's, then ours):"
-    cat "$d/md5sum.out" "$d/ours" "$d/err" | sed 's/^/    /'
-    failed=$((failed + 1))
-  fi
-  check "--standard after a text, with registers" 0 \
-    $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72\nRegisterA -1739587184\nRegisterB -1336946116\nRegisterC 2101319382\nRegisterD 1920983336\n' \
-    "" --standard --registers abc
-  # Words A and C of this digest are negative.
-  check "--standard of the empty text" 0 $'E9800998D41D8CD9\nd41d8cd98f00b204e9800998ecf8427e\n' "" --standard ""
-  checks=$((checks + 1))
-  if ! "$bin" --help </dev/null | tr -s ' \n' ' ' | grep -q -- '--standard after each digest text, print the usual 32-digit lowercase MD5 digest, as md5sum does: words A, B, C and D of RegisterA to RegisterD, each lowest byte first'; then
+  if ! "$bin" --help </dev/null | tr -s ' \n' ' ' | grep -q -- '--standard print the usual 32-digit lowercase MD5 digest instead, made by the component'"'"'s class Digest (CorvantaMD5.Digest)'; then
     echo "FAIL --help does not say how --standard is made"
     failed=$((failed + 1))
   fi
-  check_piped "--standard of standard input" 0 $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" \
-    --standard
+  # Standard input is fed in pieces, of any number of bytes.
+  check_piped "--standard of standard input" 0 $'900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" --standard
+  check_piped "--standard -f of standard input, by dispatch" 0 $'09f901b937edaf5a12718c4753f563f4  -\n' "" \
+    "head -c 600000 /dev/zero | tr '\\0' a" --standard --dispatch -f -
+  check_piped "--standard of more standard input than MD5 takes" 0 $'1f5039e50bd66b290c56684d8550c6c2\n' "" \
+    "head -c 268435456 /dev/zero" --standard
+  # A file without a digest gets the words it gets without --standard; a
+  # FIFO without a writer is refused at once.
+  mkfifo "$d/fifo"
+  check "--standard names each failed file with its reason" 1 \
+    $'900150983cd24fb0d6963f7d28e17f72  abc\n900150983cd24fb0d6963f7d28e17f72  abc\n' \
+    "$E: missing: no such file"$'\n'"$E: $d: not a regular file"$'\n'"$E: : no such file"$'\n'"$E: /dev/null: not a regular file"$'\n'"$E: fifo: not a regular file"$'\n'"$E: abc/x: no such file"$'\n'"$E: $(letters 300): name too long"$'\n' \
+    --standard -f missing abc "$d" "" /dev/null fifo abc/x abc "$(letters 300)"
+  if ! head -c 1 /proc/self/mem >/dev/null 2>&1 && [ -e /proc/self/mem ]; then
+    check "--standard: a read that fails" 1 "" "$E: /proc/self/mem: read error"$'\n' --standard -f /proc/self/mem
+  fi
+  local many=() i
+  for i in $(seq 1 30); do
+    letters $((i * 4099)) >"f$i"
+    many+=("f$i")
+  done
+  many+=(missing f1)
+  run_into serial --standard -f "${many[@]}"
+  run_into jobs -j 0 --standard -f "${many[@]}"
+  same "--standard -j 0 -f prints what --standard -f prints" serial jobs
+  run_into jobs_dispatch -j 4 --dispatch --standard -f "${many[@]}"
+  same "--standard -j 4 -f by dispatch" serial jobs_dispatch
+}
+
+# --standard -c checks the lists that md5sum writes.
+group_standard_check() {
+  cd "$work" || exit 1
+  : >empty
+  printf abc >abc
+  letters 100000 >a100000
+  printf x >'back\slash'
+  printf y >$'new\nline'
+  printf w >'café €'
+  md5sum empty abc a100000 'back\slash' $'new\nline' 'café €' >list
+  local all_ok=$'empty: OK\nabc: OK\na100000: OK\n\\back\\\\slash: OK\n\\new\\nline: OK\ncafé €: OK\n'
+  check "md5sum's list checks clean" 0 "$all_ok" "" --standard -c list
+  check "md5sum's list on four threads, by dispatch" 0 "$all_ok" "" --standard -j 4 --dispatch -c list
+  "$bin" --standard -f empty abc a100000 'back\slash' $'new\nline' 'café €' >ours </dev/null
+  check "a list written by --standard -f checks clean" 0 "$all_ok" "" --standard -c ours
+  {
+    echo "900150983CD24FB0D6963F7D28E17F72 *abc"
+    printf '900150983cd24fb0d6963f7d28e17f72  abc\r\n'
+  } >variants
+  check "uppercase digits, the binary mark and CR LF" 0 $'abc: OK\nabc: OK\n' "" --standard -c variants
+  printf ABC >abc
+  rm a100000
+  check "a changed and a missing file" 1 \
+    $'empty: OK\nabc: FAILED\na100000: FAILED open or read\n\\back\\\\slash: OK\n\\new\\nline: OK\ncafé €: OK\n' \
+    $'corvanta-md5: a100000: no such file\ncorvanta-md5: WARNING: 1 listed file could not be read\ncorvanta-md5: WARNING: 1 computed digest did NOT match\n' \
+    --standard -c list
+  printf abc >abc
+  # The lines of the 16-digit digest text are not md5sum's, and the other
+  # way round.
+  printf 'D6963F7D90015098  abc\n' >short
+  check "a list of 16-digit lines under --standard" 1 "" \
+    "$E: short: no properly formatted digest lines found"$'\n' --standard -c short
+  check "md5sum's list without --standard" 1 "" "$E: variants: no properly formatted digest lines found"$'\n' \
+    -c variants
+  check "--standard -c --registers" 2 "" \
+    "$E: '-c' prints no digests, so '--registers' does not go with it (try 'corvanta-md5 --help')"$'\n' \
+    --standard --registers -c list
+}
+
+# --standard digests files of any size: sparse files just over the
+# 268,435,455 bytes that MD5 takes, and just over 4 GiB.
+group_standard_large() {
+  local d=$work
+  truncate -s 268435456 "$d/over-limit"
+  check "--standard on a file one byte over MD5's limit" 0 "$(md5sum "$d/over-limit")"$'\n' "" \
+    --standard -f "$d/over-limit"
+  # md5sum takes seconds over 4 GiB; its digest of 2^32 + 1 zero bytes:
+  truncate -s 4294967297 "$d/over-4-GiB"
+  check "--standard on a file just over 4 GiB" 0 "f18c798ff5d450dfe4d3acdc12b621ff  $d/over-4-GiB"$'\n' "" \
+    --standard -f "$d/over-4-GiB"
+  printf '1f5039e50bd66b290c56684d8550c6c2  %s\nf18c798ff5d450dfe4d3acdc12b621ff  %s\n' "$d/over-limit" \
+    "$d/over-4-GiB" >"$d/list"
+  check "--standard -c of both, two at a time" 0 "$d/over-limit: OK"$'\n'"$d/over-4-GiB: OK"$'\n' "" \
+    --standard -j 2 -c "$d/list"
 }
 
 group_check() {
@@ -411,9 +529,12 @@ group_jobs() {
   same "--jobs 3" serial three
   run_into many --jobs=64 -f "${names[@]}"
   same "more threads than files" serial many
-  run_into registers --registers --standard -f "${names[@]}"
-  run_into registers_jobs -j7 --registers --standard -f "${names[@]}"
-  same "-j with --registers and --standard" registers registers_jobs
+  run_into registers --registers -f "${names[@]}"
+  run_into registers_jobs -j7 --registers -f "${names[@]}"
+  same "-j with --registers" registers registers_jobs
+  run_into standard --standard -f "${names[@]}"
+  run_into standard_jobs -j7 --standard -f "${names[@]}"
+  same "-j with --standard" standard standard_jobs
   run_into dispatch --dispatch -f "${names[@]}"
   run_into dispatch_jobs -j 5 --dispatch -f "${names[@]}"
   same "-j by dispatch" dispatch dispatch_jobs
@@ -499,7 +620,8 @@ group_faults() {
 }
 
 case $group in
-  texts | files | failures | order | permission | standard_input | options | standard | check | jobs | faults) "group_$group" ;;
+  texts | files | failures | order | permission | standard_input | options | standard | standard_check | \
+    standard_large | check | jobs | faults) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

@@ -65,7 +65,28 @@ check "registers" 0 \
 check "by dispatch" 0 "D6963F7D90015098" "" --dispatch abc
 check "files by dispatch" 0 "D6963F7D90015098  abc" "" --dispatch -f abc
 
-check "--standard" 0 $'D6963F7D90015098\n900150983cd24fb0d6963f7d28e17f72' "" --standard abc
+# --standard: the usual digests through the class Digest.
+check "--standard" 0 $'900150983cd24fb0d6963f7d28e17f72\nea07bec1f37f4b56ebe368355d1c058f' "" --standard abc muñeca
+check "--encoding utf-16le, by dispatch" 0 "a733e406605e01b7e5e7284ac4d3d392" "" --dispatch --encoding utf-16le 'muñeca😀'
+check "--encoding windows-1252" 0 "22601339bb7cc8fb5075ec9b37704e30" "" --encoding windows-1252 "café€"
+check "an unknown encoding" 2 "" \
+  "corvanta-md5: unknown encoding 'latin-1': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi (try 'corvanta-md5 --help')" \
+  --encoding latin-1 abc
+input=a100000 check "--standard of standard input" 0 "1af6d6f2f682f76f80e606aeaaee1680" "" --standard -
+standard_files=$(md5sum empty abc a100000 "café €.txt")
+check "--standard -f prints md5sum's lines" 0 "$standard_files" "" --standard -f empty abc a100000 "café €.txt"
+check "--standard -f on two threads by dispatch" 0 "$standard_files" "" --standard -j 2 --dispatch -f empty abc \
+  a100000 "café €.txt"
+check "--standard: a missing file" 1 "900150983cd24fb0d6963f7d28e17f72  abc" "corvanta-md5: missing: no such file" \
+  --standard -f missing abc
+md5sum empty abc a100000 "café €.txt" >standard-list
+check "--standard -c checks md5sum's list" 0 $'empty: OK\nabc: OK\na100000: OK\ncafé €.txt: OK' "" \
+  --standard -j 2 -c standard-list
+# One byte more than MD5 takes, in a sparse file.
+truncate -s 268435456 over-limit
+check "--standard on a file one byte over MD5's limit" 0 "1f5039e50bd66b290c56684d8550c6c2  over-limit" "" \
+  --standard -f over-limit
+rm -f over-limit
 files=$'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n80E606AE1AF6D6F2  a100000\nD6963F7D90015098  café €.txt'
 check "files on one thread per processor" 0 "$files" "" -j 0 -f empty abc a100000 "café €.txt"
 check "files on three threads by dispatch" 0 "$files" "" -j 3 --dispatch -f empty abc a100000 "café €.txt"

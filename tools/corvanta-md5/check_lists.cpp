@@ -50,6 +50,20 @@ bool ReadList(const Operand& list, std::string& content, std::string& reason) {
   return false;
 }
 
+// The listed digits are uppercase; the usual digest comes in lowercase.
+bool SameDigest(std::string_view made, std::string_view listed) {
+  if (made.size() != listed.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const char c = made[i] >= 'a' && made[i] <= 'f' ? static_cast<char>(made[i] - 'a' + 'A') : made[i];
+    if (c != listed[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -90,7 +104,7 @@ class ListCheck {
         line.remove_suffix(1);
       }
       ListedDigest entry;
-      if (ReadDigestLine(line, entry)) {
+      if (ReadDigestLine(line, entry, options_.standard ? kStandardDigestDigits : kDigestTextDigits)) {
         listed.push_back(std::move(entry));
         continue;
       }
@@ -114,7 +128,8 @@ class ListCheck {
       files.push_back({FileNameToUtf16(entry.name), entry.name});
       inputs.push_back({&files.back(), entry.name == "-" ? InputKind::StandardInput : InputKind::File});
     }
-    DigestInOrder(inputs, options_.jobs, false, classObject_, client_,
+    const DigestRequest request{false, options_.standard, {}};
+    DigestInOrder(inputs, options_.jobs, request, classObject_, client_,
                   [&](std::size_t i, const DigestOutcome& outcome) {
                     const ShownName shown = ShowName(listed[i].name);
                     const char* escape = shown.escaped ? "\\" : "";
@@ -130,7 +145,7 @@ class ListCheck {
                       if (!options_.status) {
                         std::printf("%s%s: FAILED open or read\n", escape, shown.text.c_str());
                       }
-                    } else if (outcome.digest != listed[i].digest) {
+                    } else if (!SameDigest(outcome.digest, listed[i].digest)) {
                       ++tally.mismatched;
                       if (!options_.status) {
                         std::printf("%s%s: FAILED\n", escape, shown.text.c_str());

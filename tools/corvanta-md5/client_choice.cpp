@@ -41,14 +41,15 @@ int Run(const std::vector<Argument>& arguments) {
   }
   std::string error;
   std::unique_ptr<ModuleClassObject> classObject;
+  const DigestClass digestClass = options.standard ? DigestClass::Digest : DigestClass::MD5;
 #if defined(_WIN32)
   if (options.registered) {
-    classObject = ModuleClassObject::Registered(options.binding, error);
+    classObject = ModuleClassObject::Registered(options.binding, digestClass, error);
   }
 #endif
   if (!options.registered) {
     classObject = ModuleClassObject::Load(options.modulePath.empty() ? DefaultModulePath() : options.modulePath,
-                                          options.binding, error);
+                                          options.binding, digestClass, error);
   }
   std::unique_ptr<ModuleDigestClient> client;
   if (classObject != nullptr) {

@@ -17,6 +17,21 @@ bool ReadJobs(const std::string& text, unsigned& jobs) {
   return jobs <= kMostJobs;
 }
 
+// The encodings of a TEXT that the class Digest knows, by their names in
+// lower case; the names are not case-sensitive.
+bool KnownEncoding(const std::string& name) {
+  std::string lower;
+  for (const char c : name) {
+    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  for (const char* known : {"utf-8", "utf-16le", "utf-16be", "windows-1252", "ansi"}) {
+    if (lower == known) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The UTF-8 form of an argument's text, each byte that is not part of
 // well-formed UTF-8 written as \xHH.
 std::string BytesShown(TextView text) {
@@ -76,6 +91,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
       options.registers = true;
     } else if (word == "--standard") {
       options.standard = true;
+    } else if (word == "--encoding" || word.starts_with("--encoding=")) {
+      const Argument* name = &argument;
+      if (word == "--encoding") {
+        if (i + 1 == arguments.size()) {
+          parsed.usageError = "option '--encoding' needs a NAME";
+          return parsed;
+        }
+        name = &arguments[++i];
+      }
+      const std::string shown = word == "--encoding" ? name->shown : word.substr(11);
+      if (!KnownEncoding(shown)) {
+        parsed.usageError = "unknown encoding '" + shown + "': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi";
+        return parsed;
+      }
+      options.encoding = Utf8ToUtf16(shown);
     } else if (word == "--quiet") {
       options.quiet = true;
     } else if (word == "--status") {
@@ -120,9 +150,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
     parsed.usageError = "'-c' and '-f' exclude each other";
     return parsed;
   }
-  if (options.check && (options.registers || options.standard)) {
-    parsed.usageError = std::string("'-c' prints no digests, so '") +
-                        (options.registers ? "--registers" : "--standard") + "' does not go with it";
+  if (options.check && options.registers) {
+    parsed.usageError = "'-c' prints no digests, so '--registers' does not go with it";
+    return parsed;
+  }
+  if (!options.encoding.empty()) {
+    if (options.files || options.check) {
+      parsed.usageError = std::string("'--encoding' says how a TEXT becomes bytes, so it does not go with '") +
+                          (options.files ? "-f" : "-c") + "'";
+      return parsed;
+    }
+    options.standard = true;
+  }
+  if (options.standard && options.registers) {
+    parsed.usageError = "'--registers' reads the words of the 16-digit digest, so it does not go with '--standard'";
     return parsed;
   }
   if (!options.check && (options.quiet || options.status || options.strict || options.warn)) {
@@ -161,12 +202,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
 }
 
 const char* HelpText() {
-  return "Usage: corvanta-md5 [--registers] [--standard] TEXT...\n"
-         "  or:  corvanta-md5 [--registers] [--standard] [-j N] -f FILE...\n"
+  return "Usage: corvanta-md5 [--registers] TEXT...\n"
+         "  or:  corvanta-md5 [--registers] [-j N] -f FILE...\n"
          "  or:  corvanta-md5 [--quiet | --status] [--strict] [--warn] [-j N] -c LIST...\n"
-         "  or:  corvanta-md5 [--registers] [--standard] [-]\n"
+         "  or:  corvanta-md5 [--registers] [-]\n"
+         "  or:  corvanta-md5 --standard [--encoding NAME] TEXT...\n"
+         "  or:  corvanta-md5 --standard [-j N] -f FILE...\n"
+         "  or:  corvanta-md5 --standard [--quiet | --status] [--strict] [--warn] [-j N] -c LIST...\n"
          "Print the digest text of each TEXT, of each FILE, or of standard input: 16\n"
-         "uppercase hexadecimal characters, word C of the MD5 digest followed by word A.\n"
+         "uppercase hexadecimal characters, word C of the MD5 digest followed by word A;\n"
+         "with --standard, the usual 32-digit MD5 digest, as md5sum prints it.\n"
          "\n"
          "  -f, --file       the arguments are FILEs; each line is the digest text, two\n"
          "                   spaces and the file's name\n"
@@ -181,14 +226,21 @@ const char* HelpText() {
          "  -                digest standard input (also when no argument is given and\n"
          "                   standard input is not a terminal); as a LIST, read it\n"
          "      --registers  print RegisterA to RegisterD after each digest\n"
-         "      --standard   after each digest text, print the usual 32-digit lowercase\n"
-         "                   MD5 digest, as md5sum does: words A, B, C and D of\n"
-         "                   RegisterA to RegisterD, each lowest byte first\n"
+         "      --standard   print the usual 32-digit lowercase MD5 digest instead,\n"
+         "                   made by the component's class Digest (CorvantaMD5.Digest):\n"
+         "                   FILEs and standard input of any size, TEXTs as UTF-8; -f\n"
+         "                   prints md5sum's lines and -c checks them\n"
+         "      --encoding NAME\n"
+         "                   digest each TEXT's bytes in the encoding NAME: utf-8 (the\n"
+         "                   default), utf-16le, utf-16be, windows-1252 or ansi (the\n"
+         "                   system's ANSI code page, as without --standard); implies\n"
+         "                   --standard; FILEs and standard input are bytes already\n"
          "      --module PATH\n"
          "                   use the component module at PATH instead of the one next\n"
          "                   to this program\n"
          "      --registered use the component that the registry names for the ProgID\n"
-         "                   CorvantaMD5.MD5 (Windows)\n"
+         "                   CorvantaMD5.MD5, with --standard CorvantaMD5.Digest\n"
+         "                   (Windows)\n"
          "      --dispatch   call the component by name through IDispatch instead of\n"
          "                   through its vtable; the output is the same\n"
          "      --           end the options: every argument after it is a TEXT, FILE\n"
@@ -206,11 +258,12 @@ const char* HelpText() {
          "printed with '\\\\', '\\n' and '\\r' in their place, on a line that starts\n"
          "with a backslash, as md5sum does; -c reads such lines back.\n"
          "\n"
-         "A TEXT is converted to the bytes of the system's default ANSI code page\n"
-         "(Windows-1252 on Linux) and may have at most 32,767 of them; on Linux a\n"
-         "TEXT must be UTF-8, and one that is not is a usage error. A FILE and\n"
-         "standard input are read as raw bytes, at most 268,435,455 of them. A FILE\n"
-         "name may hold any bytes, also ones that are not UTF-8.\n"
+         "Without --standard a TEXT is converted to the bytes of the system's default\n"
+         "ANSI code page (Windows-1252 on Linux) and may have at most 32,767 of them;\n"
+         "on Linux a TEXT must be UTF-8, and one that is not is a usage error. A FILE\n"
+         "and standard input are read as raw bytes, at most 268,435,455 of them\n"
+         "(with --standard any number). A FILE name may hold any bytes, also ones\n"
+         "that are not UTF-8. '--registers' goes with neither -c nor --standard.\n"
          "\n"
          "Exit status: 0 when every digest was made and, with -c, every listed digest\n"
          "matched; 1 when one could not be made (the reason goes to standard error) or\n"

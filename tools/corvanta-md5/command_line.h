@@ -37,7 +37,11 @@ struct Options {
   bool files = false;      // -f, --file: the operands are FILEs, not TEXTs
   bool check = false;      // -c, --check: the operands are LISTs to check
   bool registers = false;  // --registers
-  bool standard = false;   // --standard: also the usual 32-digit MD5
+  // --standard: the usual 32-digit MD5 through the class Digest, of files
+  // of any size; --encoding NAME: of each TEXT's bytes in that encoding
+  // (implies --standard; "utf-8" when not given).
+  bool standard = false;
+  Utf16Text encoding;
   unsigned jobs = 1;       // -j, --jobs: threads for FILEs; 0 asks for one per processor
   // With -c: --quiet prints no OK lines, --status nothing at all, --strict
   // fails on lines that are not well formed, --warn names each of them.

@@ -1,7 +1,8 @@
 // The calls that the client makes on one digest object. The client speaks
 // to the object only through this interface; ModuleDigestClient makes the
-// calls through the component's module and its interface _MD5, by vtable
-// or by name.
+// calls through the component's module and the interface of the object's
+// class, _MD5 of MD5 or, with --standard, IDigest of Digest, by vtable or
+// by name. An object answers the calls of its own class only.
 #pragma once
 
 #include <array>
@@ -38,6 +39,16 @@ class DigestClient {
   virtual CallStatus GetValues(std::string& digest) = 0;
   // RegisterA to RegisterD.
   virtual CallStatus Registers(std::array<std::string, 4>& registers) = 0;
+
+  // The class Digest: the 32-digit digests.
+  // HashText(Text, Encoding).
+  virtual CallStatus HashText(TextView text, TextView encoding, std::string& digest) = 0;
+  // HashFile(Path).
+  virtual CallStatus HashFile(TextView path, std::string& digest) = 0;
+  virtual CallStatus Reset() = 0;
+  // Update(Bytes) with a byte array of `bytes`.
+  virtual CallStatus Update(std::span<const std::uint8_t> bytes) = 0;
+  virtual CallStatus Finish(std::string& digest) = 0;
 };
 
 }  // namespace corvanta::cli

@@ -53,9 +53,6 @@ bool Report(const Options& options, const Operand& operand, const DigestOutcome&
     Message(outcome.registersError);
     return true;
   }
-  if (options.standard) {
-    PrintLine(options, operand, StandardDigest(outcome.registers));
-  }
   if (options.registers) {
     const char names[] = "ABCD";
     for (std::size_t i = 0; i < outcome.registers.size(); ++i) {
@@ -77,7 +74,8 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
   bool allDigested = true;
   // Threads are for FILEs; TEXTs are digested one after the other.
   const unsigned jobs = options.files ? options.jobs : 1;
-  DigestInOrder(inputs, jobs, options.registers || options.standard, classObject, client,
+  const DigestRequest request{options.registers, options.standard, options.encoding};
+  DigestInOrder(inputs, jobs, request, classObject, client,
                 [&](std::size_t i, const DigestOutcome& outcome) {
                   bool reported = false;
                   try {

@@ -4,8 +4,6 @@ namespace corvanta::cli {
 
 namespace {
 
-constexpr std::size_t kDigestDigits = 16;
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 char Upper(char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -73,23 +71,23 @@ std::string DigestLine(std::string_view digest, std::string_view name) {
   return line;
 }
 
-bool ReadDigestLine(std::string_view line, ListedDigest& listed) {
+bool ReadDigestLine(std::string_view line, ListedDigest& listed, std::size_t digits) {
   const bool escaped = !line.empty() && line[0] == '\\';
   if (escaped) {
     line.remove_prefix(1);
   }
-  if (line.size() <= kDigestDigits + 2 || line[kDigestDigits] != ' ' ||
-      (line[kDigestDigits + 1] != ' ' && line[kDigestDigits + 1] != '*')) {
+  if (line.size() <= digits + 2 || line[digits] != ' ' ||
+      (line[digits + 1] != ' ' && line[digits + 1] != '*')) {
     return false;
   }
   listed.digest.clear();
-  for (std::size_t i = 0; i < kDigestDigits; ++i) {
+  for (std::size_t i = 0; i < digits; ++i) {
     if (!IsHexDigit(line[i])) {
       return false;
     }
     listed.digest.push_back(Upper(line[i]));
   }
-  const std::string_view name = line.substr(kDigestDigits + 2);
+  const std::string_view name = line.substr(digits + 2);
   // No file name holds a NUL: the system would take the part before it.
   if (name.find('\0') != std::string_view::npos) {
     return false;

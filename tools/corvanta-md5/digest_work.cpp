@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
@@ -11,6 +10,7 @@
 #include "component/message_limits.h"
 #include "file_problem.h"
 #include "messages.h"
+#include "standard_digest_work.h"
 #include "standard_input.h"
 #include "worker_threads.h"
 
@@ -83,7 +83,10 @@ std::string CallErrorText(const CallStatus& status) {
   return "error " + std::to_string(status.number) + ": " + status.description;
 }
 
-DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool readRegisters) {
+DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const DigestRequest& request) {
+  if (request.standard) {
+    return DigestStandardOne(client, input, request.encoding);
+  }
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
@@ -111,7 +114,7 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool rea
       break;
     }
   }
-  if (outcome.made && readRegisters) {
+  if (outcome.made && request.readRegisters) {
     const CallStatus status = client.Registers(outcome.registers);
     if (status.Failed()) {
       outcome.registersError = CallErrorText(status);
@@ -124,10 +127,10 @@ namespace {
 
 // DigestOne, with a failure of the client itself (memory running out)
 // turned into the outcome's fixedReason: nothing is thrown.
-DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bool readRegisters) noexcept {
+DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, const DigestRequest& request) noexcept {
   DigestOutcome outcome;
   try {
-    outcome = DigestOne(client, input, readRegisters);
+    outcome = DigestOne(client, input, request);
   } catch (const std::bad_alloc&) {
     outcome = DigestOutcome();
     FailFixed(outcome, kOutOfMemoryText);
@@ -140,21 +143,7 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, bo
 
 }  // namespace
 
-std::string StandardDigest(const std::array<std::string, 4>& registers) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digest;
-  for (const std::string& text : registers) {
-    const auto word = static_cast<std::uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
-    for (int byte = 0; byte < 4; ++byte) {
-      const auto value = static_cast<unsigned>((word >> (8 * byte)) & 0xFFu);
-      digest.push_back(kDigits[value >> 4]);
-      digest.push_back(kDigits[value & 0xFu]);
-    }
-  }
-  return digest;
-}
-
-void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool readRegisters,
+void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const DigestRequest& request,
                    const ModuleClassObject& classObject, DigestClient& client,
                    const std::function<void(std::size_t, const DigestOutcome&)>& finish) {
   std::size_t parallel = 0;
@@ -164,7 +153,7 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool read
   const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs, parallel));
   if (threads <= 1) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      finish(i, DigestOneCaught(client, inputs[i], readRegisters));
+      finish(i, DigestOneCaught(client, inputs[i], request));
     }
     return;
   }
@@ -191,7 +180,7 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool read
           continue;
         }
         if (own != nullptr) {
-          outcomes[i] = DigestOneCaught(*own, inputs[i], readRegisters);
+          outcomes[i] = DigestOneCaught(*own, inputs[i], request);
         } else if (noObject != nullptr) {
           FailFixed(outcomes[i], noObject);
         } else {
@@ -206,7 +195,7 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool read
     });
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       if (inputs[i].kind == InputKind::StandardInput) {
-        outcomes[i] = DigestOneCaught(client, inputs[i], readRegisters);
+        outcomes[i] = DigestOneCaught(client, inputs[i], request);
       } else {
         completions.WaitFor(i);
       }

@@ -40,13 +40,19 @@ struct DigestOutcome {
   std::string registersError;  // why they could not be read
 };
 
-// MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and
-// MD5Final on standard input; then the registers if `readRegisters`.
-DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, bool readRegisters);
+// What is made of each input: the digest text of MD5, followed by its
+// registers when `readRegisters`; or, when `standard`, the 32-digit digest
+// of the class Digest, of a TEXT's bytes in `encoding`.
+struct DigestRequest {
+  bool readRegisters = false;
+  bool standard = false;
+  TextView encoding;
+};
 
-// The 32 lowercase hexadecimal digits of the usual MD5 digest, built from
-// the signed decimal texts of words A to D, each word lowest byte first.
-std::string StandardDigest(const std::array<std::string, 4>& registers);
+// MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and
+// MD5Final on standard input; then the registers if asked for. With
+// `standard`, DigestStandardOne (standard_digest_work.h).
+DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const DigestRequest& request);
 
 // The text of a call's failure: "error 6: Overflow".
 std::string CallErrorText(const CallStatus& status);
@@ -58,7 +64,7 @@ std::string CallErrorText(const CallStatus& status);
 // class object (on Windows each in an apartment of its own); standard
 // input is always read by the calling thread with `client`, when its turn
 // comes.
-void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, bool readRegisters,
+void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const DigestRequest& request,
                    const ModuleClassObject& classObject, DigestClient& client,
                    const std::function<void(std::size_t, const DigestOutcome&)>& finish);
 

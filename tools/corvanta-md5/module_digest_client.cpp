@@ -17,33 +17,40 @@ struct Name {
   OLECHAR text[16];
 };
 
+const CLSID& ClassId(DigestClass digestClass) { return digestClass == DigestClass::MD5 ? CLSID_MD5 : CLSID_Digest; }
+
+const char* ClassName(DigestClass digestClass) { return digestClass == DigestClass::MD5 ? "MD5" : "Digest"; }
+
 }  // namespace
 
 std::unique_ptr<ModuleClassObject> ModuleClassObject::Load(const Utf16Text& modulePath, Binding binding,
-                                                           std::string& error) {
+                                                           DigestClass digestClass, std::string& error) {
   ModuleApi api;
   if (!LoadModule(modulePath, api, error)) {
     return nullptr;
   }
-  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(api, binding));
-  const HRESULT hr = api.GetClassObject(CLSID_MD5, IID_IClassFactory, reinterpret_cast<void**>(&classObject->factory_));
+  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(api, binding, digestClass));
+  const HRESULT hr =
+      api.GetClassObject(ClassId(digestClass), IID_IClassFactory, reinterpret_cast<void**>(&classObject->factory_));
   if (FAILED(hr) || classObject->factory_ == nullptr) {
     classObject->factory_ = nullptr;
-    error = "the module has no class object for MD5";
+    error = std::string("the module has no class object for ") + ClassName(digestClass);
     return nullptr;
   }
   return classObject;
 }
 
 #if defined(_WIN32)
-std::unique_ptr<ModuleClassObject> ModuleClassObject::Registered(Binding binding, std::string& error) {
+std::unique_ptr<ModuleClassObject> ModuleClassObject::Registered(Binding binding, DigestClass digestClass,
+                                                                 std::string& error) {
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     error = "cannot start the component object model";
     return nullptr;
   }
-  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(SystemApi(), binding));
-  if (FAILED(CLSIDFromProgID(kProgId, &classObject->registeredClass))) {
-    error = "the class CorvantaMD5.MD5 is not registered";
+  std::unique_ptr<ModuleClassObject> classObject(new ModuleClassObject(SystemApi(), binding, digestClass));
+  const OLECHAR* progId = digestClass == DigestClass::MD5 ? kProgId : kProgId_Digest;
+  if (FAILED(CLSIDFromProgID(progId, &classObject->registeredClass))) {
+    error = std::string("the class CorvantaMD5.") + ClassName(digestClass) + " is not registered";
     return nullptr;
   }
   return classObject;
@@ -57,32 +64,40 @@ ModuleClassObject::~ModuleClassObject() {
 }
 
 std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& error) const {
-  _MD5* object = nullptr;
+  const IID& interface = class_ == DigestClass::MD5 ? IID__MD5 : IID_IDigest;
+  void* object = nullptr;
   if (factory_ != nullptr) {
-    const HRESULT hr = factory_->CreateInstance(nullptr, IID__MD5, reinterpret_cast<void**>(&object));
+    const HRESULT hr = factory_->CreateInstance(nullptr, interface, &object);
     if (FAILED(hr) || object == nullptr) {
-      error = "the class object made no MD5 object";
+      error = std::string("the class object made no ") + ClassName(class_) + " object";
       return nullptr;
     }
   } else {
 #if defined(_WIN32)
     const HRESULT hr =
-        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, IID__MD5, reinterpret_cast<void**>(&object));
+        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, interface, &object);
     if (FAILED(hr) || object == nullptr) {
       char text[96];
-      std::snprintf(text, sizeof text, "the registered class CorvantaMD5.MD5 made no object (status 0x%08X)",
-                    static_cast<unsigned>(hr));
+      std::snprintf(text, sizeof text, "the registered class CorvantaMD5.%s made no object (status 0x%08X)",
+                    ClassName(class_), static_cast<unsigned>(hr));
       error = text;
       return nullptr;
     }
 #else
-    error = "the class object made no MD5 object";
+    error = std::string("the class object made no ") + ClassName(class_) + " object";
     return nullptr;
 #endif
   }
-  std::unique_ptr<ModuleDigestClient> client(new (std::nothrow) ModuleDigestClient(api_, object, binding_));
+  // The pointer is that of the interface asked for: _MD5 or IDigest.
+  _MD5* md5 = class_ == DigestClass::MD5 ? static_cast<_MD5*>(object) : nullptr;
+  IDigest* digest = class_ == DigestClass::Digest ? static_cast<IDigest*>(object) : nullptr;
+  std::unique_ptr<ModuleDigestClient> client(new (std::nothrow) ModuleDigestClient(api_, md5, digest, binding_));
   if (client == nullptr) {
-    object->Release();
+    if (md5 != nullptr) {
+      md5->Release();
+    } else {
+      digest->Release();
+    }
     throw std::bad_alloc();
   }
   return client;
@@ -102,10 +117,18 @@ ThreadApartment::~ThreadApartment() {
 #endif
 }
 
-ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* object, Binding binding)
-    : api_(api), object_(object), binding_(binding) {}
+ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* md5, IDigest* digest, Binding binding)
+    : api_(api), object_(md5), digest_(digest), binding_(binding) {}
 
-ModuleDigestClient::~ModuleDigestClient() { object_->Release(); }
+ModuleDigestClient::~ModuleDigestClient() { Dispatch()->Release(); }
+
+IDispatch* ModuleDigestClient::Dispatch() const {
+  return object_ != nullptr ? static_cast<IDispatch*>(object_) : static_cast<IDispatch*>(digest_);
+}
+
+CallStatus ModuleDigestClient::NotOfClass(const char* className) {
+  return {5, std::string("the object is not of the class ") + className};
+}
 
 std::string ModuleDigestClient::Ascii(BSTR text) const {
   std::string out;
@@ -149,7 +172,8 @@ CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span
   }
   LPOLESTR names[] = {member.text};
   DISPID dispid = DISPID_UNKNOWN;
-  HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid);
+  IDispatch* const object = Dispatch();
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid);
   if (FAILED(hr)) {
     return StatusOf(hr);
   }
@@ -158,7 +182,7 @@ CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span
   DISPPARAMS parameters{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
   EXCEPINFO exception{};
   UINT argumentError = 0;
-  hr = object_->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, &argumentError);
+  hr = object->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, &argumentError);
   if (hr != DISP_E_EXCEPTION) {
     return StatusOf(hr);
   }
@@ -179,6 +203,9 @@ CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span
 
 CallStatus ModuleDigestClient::TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name,
                                         TextView text, std::string& digest) {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
   BSTR argument = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
   if (argument == nullptr && !text.empty()) {
     return {7, "Out of memory"};
@@ -208,6 +235,9 @@ CallStatus ModuleDigestClient::TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member
 
 CallStatus ModuleDigestClient::TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name,
                                         WORD flags, std::string& text) {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
   if (binding_ == Binding::Vtable) {
     BSTR result = nullptr;
     CallStatus status = StatusOf((object_->*member)(&result));
@@ -232,6 +262,9 @@ CallStatus ModuleDigestClient::Md5_File(TextView path, std::string& digest) {
 }
 
 CallStatus ModuleDigestClient::MD5Init() {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
   if (binding_ == Binding::Vtable) {
     return StatusOf(object_->MD5Init());
   }
@@ -239,6 +272,9 @@ CallStatus ModuleDigestClient::MD5Init() {
 }
 
 CallStatus ModuleDigestClient::MD5Final() {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
   if (binding_ == Binding::Vtable) {
     return StatusOf(object_->MD5Final());
   }
@@ -246,6 +282,9 @@ CallStatus ModuleDigestClient::MD5Final() {
 }
 
 CallStatus ModuleDigestClient::MD5Update(std::span<const std::uint8_t> bytes) {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
   SAFEARRAY* array = api_.CreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
   if (array == nullptr) {
     return {7, "Out of memory"};

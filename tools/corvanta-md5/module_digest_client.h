@@ -1,14 +1,15 @@
 // The digest client that goes through the component's module as any
 // client of it does: the module is loaded, DllGetClassObject hands out the
-// class object, and the class object makes the MD5 objects whose interface
-// _MD5 takes every call, through its vtable or, in dispatch mode, by name
-// through GetIDsOfNames and Invoke.
+// class object, and the class object makes the objects whose interface
+// takes every call (_MD5 of MD5, or IDigest of Digest), through its vtable
+// or, in dispatch mode, by name through GetIDsOfNames and Invoke.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "command_line.h"
+#include "component/digest_interface.h"
 #include "component/md5_interface.h"
 #include "component/platform/platform.h"
 #include "component/runtime/utf8_text.h"
@@ -19,19 +20,23 @@ namespace corvanta::cli {
 
 class ModuleDigestClient;
 
-// The class object of MD5, from which each thread of the client gets an
-// object of its own.
+// The class whose objects a run uses: MD5, or Digest for --standard.
+enum class DigestClass { MD5, Digest };
+
+// The class object of MD5 or of Digest, from which each thread of the
+// client gets an object of its own.
 class ModuleClassObject {
  public:
   // Null, with the reason in `error`, when the module cannot be loaded or
-  // has no class object.
-  static std::unique_ptr<ModuleClassObject> Load(const Utf16Text& modulePath, Binding binding, std::string& error);
+  // has no class object for the class.
+  static std::unique_ptr<ModuleClassObject> Load(const Utf16Text& modulePath, Binding binding, DigestClass digestClass,
+                                                 std::string& error);
 
 #if defined(_WIN32)
-  // The class that the system creates for the ProgID CorvantaMD5.MD5, from
-  // whichever module the registry names. The calling thread becomes a
-  // single-threaded apartment for the whole run.
-  static std::unique_ptr<ModuleClassObject> Registered(Binding binding, std::string& error);
+  // The class that the system creates for the ProgID CorvantaMD5.MD5 (or
+  // CorvantaMD5.Digest), from whichever module the registry names. The
+  // calling thread becomes a single-threaded apartment for the whole run.
+  static std::unique_ptr<ModuleClassObject> Registered(Binding binding, DigestClass digestClass, std::string& error);
 #endif
 
   ModuleClassObject(const ModuleClassObject&) = delete;
@@ -44,10 +49,12 @@ class ModuleClassObject {
   std::unique_ptr<ModuleDigestClient> NewObject(std::string& error) const;
 
  private:
-  ModuleClassObject(ModuleApi api, Binding binding) : api_(api), binding_(binding) {}
+  ModuleClassObject(ModuleApi api, Binding binding, DigestClass digestClass)
+      : api_(api), binding_(binding), class_(digestClass) {}
 
   ModuleApi api_;
   Binding binding_;
+  DigestClass class_;
   IClassFactory* factory_ = nullptr;  // the module's class object, unless registered
   CLSID registeredClass{};
 };
@@ -79,9 +86,22 @@ class ModuleDigestClient final : public DigestClient {
   CallStatus GetValues(std::string& digest) override;
   CallStatus Registers(std::array<std::string, 4>& registers) override;
 
+  // The calls of IDigest, in module_digest_calls.cpp.
+  CallStatus HashText(TextView text, TextView encoding, std::string& digest) override;
+  CallStatus HashFile(TextView path, std::string& digest) override;
+  CallStatus Reset() override;
+  CallStatus Update(std::span<const std::uint8_t> bytes) override;
+  CallStatus Finish(std::string& digest) override;
+
  private:
   friend class ModuleClassObject;
-  ModuleDigestClient(ModuleApi api, _MD5* object, Binding binding);
+  // Takes over the reference to one object: `md5` or `digest`, the other null.
+  ModuleDigestClient(ModuleApi api, _MD5* md5, IDigest* digest, Binding binding);
+
+  // The object's IDispatch, of whichever class it is.
+  IDispatch* Dispatch() const;
+  // The status of a call that the object's class does not have.
+  static CallStatus NotOfClass(const char* className);
 
   // The outcome of a vtable call, with the error information it left.
   CallStatus StatusOf(HRESULT status);
@@ -94,7 +114,8 @@ class ModuleDigestClient final : public DigestClient {
   std::string Ascii(BSTR text) const;
 
   ModuleApi api_;
-  _MD5* object_;
+  _MD5* object_;     // the object of MD5, or null
+  IDigest* digest_;  // the object of Digest, or null
   Binding binding_;
 };
 

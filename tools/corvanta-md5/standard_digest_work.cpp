@@ -1,0 +1,128 @@
+#include "standard_digest_work.h"
+
+#include <memory>
+
+#include "component/runtime/file_access.h"
+#include "file_problem.h"
+#include "messages.h"
+#include "standard_input.h"
+
+namespace corvanta::cli {
+
+namespace {
+
+// The pieces in which standard input is read and fed to Update.
+constexpr std::size_t kPieceBytes = std::size_t{256} * 1024;
+
+// The numbers of HashFile's failures that belong to the file itself.
+constexpr std::int32_t kFileNotFound = 53;
+constexpr std::int32_t kDeviceIoError = 57;
+constexpr std::int32_t kPermissionDenied = 70;
+constexpr std::int32_t kPathFileAccessError = 75;
+constexpr std::int32_t kOutOfMemory = 7;
+
+void Fail(DigestOutcome& outcome, std::string reason, bool namesInput) {
+  outcome.made = false;
+  outcome.reason = std::move(reason);
+  outcome.reasonNamesInput = namesInput;
+}
+
+void DigestText(DigestClient& client, const DigestInput& input, TextView encoding, DigestOutcome& outcome) {
+  const CallStatus status = client.HashText(input.argument->text, encoding, outcome.digest);
+  if (status.Failed()) {
+    Fail(outcome, CallErrorText(status), false);
+    return;
+  }
+  outcome.made = true;
+}
+
+void DigestFile(DigestClient& client, const DigestInput& input, DigestOutcome& outcome) {
+  const CallStatus status = client.HashFile(input.argument->text, outcome.digest);
+  if (!status.Failed()) {
+    outcome.made = true;
+    return;
+  }
+  switch (status.number) {
+    case kFileNotFound:
+    case kDeviceIoError:
+    case kPermissionDenied:
+    case kPathFileAccessError:
+      Fail(outcome, StandardFileFailureText(input.argument->text, status.number), true);
+      break;
+    case kOutOfMemory:
+      Fail(outcome, kOutOfMemoryText, true);
+      break;
+    default:
+      Fail(outcome, CallErrorText(status), true);
+  }
+}
+
+// Reset, Update with each piece as it is read, Finish: any length.
+void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
+  UseBinaryInput();
+  CallStatus status = client.Reset();
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+  while (!status.Failed()) {
+    bool failed = false;
+    const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
+    if (failed) {
+      Fail(outcome, "read error", true);
+      return;
+    }
+    if (count == 0) {
+      break;
+    }
+    status = client.Update({piece.get(), count});
+    if (count < kPieceBytes) {
+      break;
+    }
+  }
+  if (!status.Failed()) {
+    status = client.Finish(outcome.digest);
+  }
+  if (status.Failed()) {
+    Fail(outcome, CallErrorText(status), false);
+    return;
+  }
+  outcome.made = true;
+}
+
+}  // namespace
+
+const char* StandardFileFailureText(TextView path, std::int32_t number) {
+  if (number == kDeviceIoError) {
+    return FileFailureText(FileFailure::ReadError);
+  }
+  ReadOnlyFile file;
+  const FileFailure failure = file.Open(path);
+  if (failure != FileFailure::None) {
+    return FileFailureText(failure);
+  }
+  // It opens now: say what the component found when it tried.
+  switch (number) {
+    case kFileNotFound:
+      return FileFailureText(FileFailure::NoSuchFile);
+    case kPermissionDenied:
+      return FileFailureText(FileFailure::PermissionDenied);
+    default:
+      return FileFailureText(FileFailure::NotRegularFile);
+  }
+}
+
+DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding) {
+  DigestOutcome outcome;
+  switch (input.kind) {
+    case InputKind::StandardInput:
+      DigestStandardInput(client, outcome);
+      break;
+    case InputKind::File:
+      DigestFile(client, input, outcome);
+      break;
+    case InputKind::Text:
+      DigestText(client, input, encoding.empty() ? TextView(kDefaultEncoding) : encoding, outcome);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace corvanta::cli
