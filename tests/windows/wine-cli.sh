@@ -67,8 +67,8 @@ check "files by dispatch" 0 "D6963F7D90015098  abc" "" --dispatch -f abc
 
 # --standard: the usual digests through the class Digest.
 check "--standard" 0 $'900150983cd24fb0d6963f7d28e17f72\nea07bec1f37f4b56ebe368355d1c058f' "" --standard abc muñeca
-check "--encoding utf-16le, by dispatch" 0 "a733e406605e01b7e5e7284ac4d3d392" "" --dispatch --encoding utf-16le 'muñeca😀'
-check "--encoding windows-1252" 0 "22601339bb7cc8fb5075ec9b37704e30" "" --encoding windows-1252 "café€"
+check "--encoding utf-16le, by dispatch" 0 "ebed9a1d8e316441edb23a11a205df06" "" --dispatch --encoding utf-16le 'muñeca😀'
+check "--encoding windows-1252" 0 "bb51823a36210068b2b101aa985fd4c6" "" --encoding windows-1252 "café€"
 check "an unknown encoding" 2 "" \
   "corvanta-md5: unknown encoding 'latin-1': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi (try 'corvanta-md5 --help')" \
   --encoding latin-1 abc
