@@ -64,10 +64,10 @@ ModuleClassObject::~ModuleClassObject() {
 }
 
 std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& error) const {
-  const IID& interface = class_ == DigestClass::MD5 ? IID__MD5 : IID_IDigest;
+  const IID& interfaceId = class_ == DigestClass::MD5 ? IID__MD5 : IID_IDigest;
   void* object = nullptr;
   if (factory_ != nullptr) {
-    const HRESULT hr = factory_->CreateInstance(nullptr, interface, &object);
+    const HRESULT hr = factory_->CreateInstance(nullptr, interfaceId, &object);
     if (FAILED(hr) || object == nullptr) {
       error = std::string("the class object made no ") + ClassName(class_) + " object";
       return nullptr;
@@ -75,7 +75,7 @@ std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& er
   } else {
 #if defined(_WIN32)
     const HRESULT hr =
-        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, interface, &object);
+        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, interfaceId, &object);
     if (FAILED(hr) || object == nullptr) {
       char text[96];
       std::snprintf(text, sizeof text, "the registered class CorvantaMD5.%s made no object (status 0x%08X)",
