@@ -102,7 +102,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
       }
       const std::string shown = word == "--encoding" ? name->shown : word.substr(11);
       if (!KnownEncoding(shown)) {
-        parsed.usageError = "unknown encoding '" + shown + "': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi";
+        parsed.usageError =
+            "unknown encoding '" + shown + "': it must be utf-8, utf-16le, utf-16be, windows-1252 or ansi";
         return parsed;
       }
       options.encoding = Utf8ToUtf16(shown);

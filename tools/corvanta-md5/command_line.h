@@ -42,7 +42,7 @@ struct Options {
   // (implies --standard; "utf-8" when not given).
   bool standard = false;
   Utf16Text encoding;
-  unsigned jobs = 1;       // -j, --jobs: threads for FILEs; 0 asks for one per processor
+  unsigned jobs = 1;  // -j, --jobs: threads for FILEs; 0 asks for one per processor
   // With -c: --quiet prints no OK lines, --status nothing at all, --strict
   // fails on lines that are not well formed, --warn names each of them.
   bool quiet = false;

@@ -75,16 +75,15 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
   // Threads are for FILEs; TEXTs are digested one after the other.
   const unsigned jobs = options.files ? options.jobs : 1;
   const DigestRequest request{options.registers, options.standard, options.encoding};
-  DigestInOrder(inputs, jobs, request, classObject, client,
-                [&](std::size_t i, const DigestOutcome& outcome) {
-                  bool reported = false;
-                  try {
-                    reported = Report(options, options.operands[i], outcome);
-                  } catch (const std::bad_alloc&) {
-                    ReportFixed(options, options.operands[i], kOutOfMemoryText);
-                  }
-                  allDigested = reported && allDigested;
-                });
+  DigestInOrder(inputs, jobs, request, classObject, client, [&](std::size_t i, const DigestOutcome& outcome) {
+    bool reported = false;
+    try {
+      reported = Report(options, options.operands[i], outcome);
+    } catch (const std::bad_alloc&) {
+      ReportFixed(options, options.operands[i], kOutOfMemoryText);
+    }
+    allDigested = reported && allDigested;
+  });
   return allDigested;
 }
 

@@ -76,8 +76,7 @@ bool ReadDigestLine(std::string_view line, ListedDigest& listed, std::size_t dig
   if (escaped) {
     line.remove_prefix(1);
   }
-  if (line.size() <= digits + 2 || line[digits] != ' ' ||
-      (line[digits + 1] != ' ' && line[digits + 1] != '*')) {
+  if (line.size() <= digits + 2 || line[digits] != ' ' || (line[digits + 1] != ' ' && line[digits + 1] != '*')) {
     return false;
   }
   listed.digest.clear();

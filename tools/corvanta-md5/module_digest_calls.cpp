@@ -75,8 +75,8 @@ CallStatus ModuleDigestClient::HashFile(TextView path, std::string& digest) {
     return status;
   }
   OwnedVariant result(api_);
-  const CallStatus status = Invoke(OLESTR("HashFile"), DISPATCH_METHOD, std::span<VARIANT>(pathValue.Get(), 1),
-                                   result.Get());
+  const CallStatus status =
+      Invoke(OLESTR("HashFile"), DISPATCH_METHOD, std::span<VARIANT>(pathValue.Get(), 1), result.Get());
   digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
   return status;
 }

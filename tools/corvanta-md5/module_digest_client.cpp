@@ -74,8 +74,7 @@ std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& er
     }
   } else {
 #if defined(_WIN32)
-    const HRESULT hr =
-        CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, interfaceId, &object);
+    const HRESULT hr = CoCreateInstance(registeredClass, nullptr, CLSCTX_INPROC_SERVER, interfaceId, &object);
     if (FAILED(hr) || object == nullptr) {
       char text[96];
       std::snprintf(text, sizeof text, "the registered class CorvantaMD5.%s made no object (status 0x%08X)",
