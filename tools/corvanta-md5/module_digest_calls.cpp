@@ -44,15 +44,14 @@ CallStatus ModuleDigestClient::HashText(TextView text, TextView encoding, std::s
   encodingValue.Get()->vt = VT_BSTR;
   if (binding_ == Binding::Vtable) {
     BSTR result = nullptr;
-    const CallStatus status =
-        StatusOf(digest_->HashText(textValue.Get()->bstrVal, encodingValue.Get()->bstrVal, &result));
+    CallStatus status = StatusOf(digest_->HashText(textValue.Get()->bstrVal, encodingValue.Get()->bstrVal, &result));
     digest = Ascii(result);
     api_.FreeString(result);
     return status;
   }
   VARIANT arguments[2] = {*textValue.Get(), *encodingValue.Get()};
   OwnedVariant result(api_);
-  const CallStatus status = Invoke(OLESTR("HashText"), DISPATCH_METHOD, arguments, result.Get());
+  CallStatus status = Invoke(OLESTR("HashText"), DISPATCH_METHOD, arguments, result.Get());
   digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
   return status;
 }
@@ -69,14 +68,13 @@ CallStatus ModuleDigestClient::HashFile(TextView path, std::string& digest) {
   pathValue.Get()->vt = VT_BSTR;
   if (binding_ == Binding::Vtable) {
     BSTR result = nullptr;
-    const CallStatus status = StatusOf(digest_->HashFile(pathValue.Get()->bstrVal, &result));
+    CallStatus status = StatusOf(digest_->HashFile(pathValue.Get()->bstrVal, &result));
     digest = Ascii(result);
     api_.FreeString(result);
     return status;
   }
   OwnedVariant result(api_);
-  const CallStatus status =
-      Invoke(OLESTR("HashFile"), DISPATCH_METHOD, std::span<VARIANT>(pathValue.Get(), 1), result.Get());
+  CallStatus status = Invoke(OLESTR("HashFile"), DISPATCH_METHOD, std::span<VARIANT>(pathValue.Get(), 1), result.Get());
   digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
   return status;
 }
@@ -117,13 +115,13 @@ CallStatus ModuleDigestClient::Finish(std::string& digest) {
   }
   if (binding_ == Binding::Vtable) {
     BSTR result = nullptr;
-    const CallStatus status = StatusOf(digest_->Finish(&result));
+    CallStatus status = StatusOf(digest_->Finish(&result));
     digest = Ascii(result);
     api_.FreeString(result);
     return status;
   }
   OwnedVariant result(api_);
-  const CallStatus status = Invoke(OLESTR("Finish"), DISPATCH_METHOD, {}, result.Get());
+  CallStatus status = Invoke(OLESTR("Finish"), DISPATCH_METHOD, {}, result.Get());
   digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
   return status;
 }
