@@ -95,6 +95,18 @@ check "names that are not UTF-8 and one too long" 1 "$abc  $work/bad"$'\xff' /de
 mkfifo "$work/fifo"
 (printf '%s\n' "$abc  $work/abc" >"$work/fifo" &)
 check "a list on a FIFO" 0 "$work/abc: OK" /dev/null -- -c "$work/fifo"
+# --standard: the class Digest, by vtable and by name, on threads, and its failures.
+standard_abc=900150983cd24fb0d6963f7d28e17f72
+check "--standard texts" 0 "$standard_abc
+ea07bec1f37f4b56ebe368355d1c058f" /dev/null -- --standard abc muñeca
+check "--encoding" 0 "ce1473cf80c6b3fda8e3dfc006adc315
+d41d8cd98f00b204e9800998ecf8427e" /dev/null -- --encoding utf-16le abc ""
+check "--standard files by dispatch, on threads" 1 "$standard_abc  $work/abc
+$(md5sum "$work/bytes")" /dev/null -- --standard --dispatch -j 2 -f "$work/abc" "$work/missing" "$work" "$work/bytes"
+check "--standard standard input" 0 "$(md5sum <"$work/bytes" | cut -c1-32)" "$work/bytes" -- --standard -
+md5sum "$work/abc" "$work/bytes" >"$work/standard-list"
+check "--standard list checked on threads" 0 "$work/abc: OK
+$work/bytes: OK" /dev/null -- --standard -j 0 -c "$work/standard-list"
 check "a text that is not UTF-8" 2 "" /dev/null -- abc $'caf\xe9'
 check "help" 0 "$("$client" --help)" /dev/null -- --help
 check "usage error" 2 "" /dev/null -- --no-such-option
