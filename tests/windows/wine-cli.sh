@@ -87,6 +87,14 @@ truncate -s 268435456 over-limit
 check "--standard on a file one byte over MD5's limit" 0 "1f5039e50bd66b290c56684d8550c6c2  over-limit" "" \
   --standard -f over-limit
 rm -f over-limit
+# And one just over 4 GiB: the file's offsets pass 32 bits, in the 32-bit
+# module too. md5sum's digest of 2^32 + 1 zero bytes; one mode suffices.
+if [ "$mode" = beside ]; then
+  truncate -s 4294967297 over-4-GiB
+  check "--standard on a file just over 4 GiB" 0 "f18c798ff5d450dfe4d3acdc12b621ff  over-4-GiB" "" \
+    --standard -f over-4-GiB
+  rm -f over-4-GiB
+fi
 files=$'E9800998D41D8CD9  empty\nD6963F7D90015098  abc\n80E606AE1AF6D6F2  a100000\nD6963F7D90015098  café €.txt'
 check "files on one thread per processor" 0 "$files" "" -j 0 -f empty abc a100000 "café €.txt"
 check "files on three threads by dispatch" 0 "$files" "" -j 3 --dispatch -f empty abc a100000 "café €.txt"
