@@ -428,6 +428,78 @@ TEST_F(DigestClassTest, HashFilesGivesEachDigestOrNullWithTheSameBounds) {
   EXPECT_EQ(object->HashFiles(number, &result.value), static_cast<HRESULT>(0x800A000Du));
 }
 
+// The kernel's view of this process's memory opens as a regular file whose
+// first read fails: HashFile raises 57 naming the file and leaves the state,
+// HashFiles gives Null for it and digests the others.
+TEST_F(DigestClassTest, AReadThatFailsIsError57AndNullAmongManyFiles) {
+  TempDirectory dir;
+  const std::filesystem::path memory = "/proc/self/mem";
+  ASSERT_EQ(object->put_Uppercase(VARIANT_TRUE), S_OK);
+  EXPECT_EQ(HashText("a"), "0CC175B9C0F1B6A831C399E269772661");
+  ASSERT_EQ(object->UpdateText(Wide("ab").Get(), Wide("utf-8").Get()), S_OK);
+
+  Text result;
+  const HRESULT status = object->HashFile(Wide(memory.string()).Get(), result.Out());
+  const auto [source, description] = TakeErrorInfo();
+  if (status != static_cast<HRESULT>(0x800A0039u)) {
+    GTEST_SKIP() << memory << " does not open with a failing read here: " << description;
+  }
+  EXPECT_EQ(result.Get(), nullptr);
+  EXPECT_EQ(source, "CorvantaMD5.Digest");
+  EXPECT_EQ(description.rfind("Device I/O error: \"/proc/self/mem\" could not be read after 0 bytes", 0), 0u)
+      << description;
+  EXPECT_EQ(TotalBytes(), 2.0);
+  EXPECT_EQ(Base64(), "DMF1ucDxtqgxw5niaXcmYQ==");
+
+  ArrayArgument paths;
+  ArrayArgument::OfPaths(paths, {dir.Write("abc", "abc"), memory, dir.Write("a", "a")}, 2, true);
+  ArrayArgument digests;
+  ASSERT_EQ(object->HashFiles(paths.value, &digests.value), S_OK);
+  ASSERT_EQ(digests.value.vt, VT_ARRAY | VT_VARIANT);
+  ASSERT_EQ(digests.value.parray->rgsabound[0].cElements, 3u);
+  const auto* out = static_cast<const VARIANT*>(digests.value.parray->pvData);
+  ASSERT_EQ(out[0].vt, VT_BSTR);
+  EXPECT_EQ(AsciiOf(out[0].bstrVal), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(out[1].vt, VT_NULL);
+  ASSERT_EQ(out[2].vt, VT_BSTR);
+  EXPECT_EQ(AsciiOf(out[2].bstrVal), "0CC175B9C0F1B6A831C399E269772661");
+  EXPECT_EQ(TotalBytes(), 2.0);
+}
+
+// An empty array gives an empty array of the same bounds; an element that
+// is no text (Null and Empty among them) is a bad argument for the whole
+// call, not a file that could not be digested.
+TEST_F(DigestClassTest, HashFilesOfAnEmptyArrayAndOfElementsThatAreNoText) {
+  for (const bool asVariants : {false, true}) {
+    for (const LONG lowerBound : {0, -3}) {
+      SCOPED_TRACE(std::to_string(lowerBound) + (asVariants ? " variants" : " texts"));
+      ArrayArgument none;
+      ArrayArgument::OfPaths(none, {}, lowerBound, asVariants);
+      ArrayArgument result;
+      ASSERT_EQ(object->HashFiles(none.value, &result.value), S_OK);
+      ASSERT_EQ(result.value.vt, VT_ARRAY | VT_VARIANT);
+      ASSERT_EQ(SafeArrayGetDim(result.value.parray), 1u);
+      EXPECT_EQ(result.value.parray->rgsabound[0].lLbound, lowerBound);
+      EXPECT_EQ(result.value.parray->rgsabound[0].cElements, 0u);
+    }
+  }
+  TempDirectory dir;
+  const std::filesystem::path abc = dir.Write("abc", "abc");
+  for (const VARTYPE type : {VT_NULL, VT_EMPTY, VT_I4, VT_BOOL}) {
+    SCOPED_TRACE(type);
+    ArrayArgument paths;
+    ArrayArgument::OfPaths(paths, {abc, abc, abc}, -3, true);
+    auto* elements = static_cast<VARIANT*>(paths.value.parray->pvData);
+    VariantClear(&elements[1]);
+    elements[1].vt = type;
+    ArrayArgument result;
+    EXPECT_EQ(object->HashFiles(paths.value, &result.value), static_cast<HRESULT>(0x800A000Du));
+    EXPECT_EQ(result.value.vt, VT_EMPTY);
+    const auto [source, description] = TakeErrorInfo();
+    EXPECT_NE(description.find("Paths(-2) is not a text"), std::string::npos) << description;
+  }
+}
+
 TEST_F(DigestClassTest, FilesPastWhatTheClassMd5TakesAndPastFourGibibytes) {
   TempDirectory dir;
   EXPECT_EQ(HashFile(dir.Sparse("over-md5", 268435456)), "1f5039e50bd66b290c56684d8550c6c2");
@@ -530,6 +602,207 @@ TEST_F(DigestDispatchTest, ByReferenceVariantsPropertiesAndStreaming) {
   // A read-only property refuses a put; a put refuses a get's flags.
   EXPECT_EQ(Call("TotalBytes", DISPATCH_PROPERTYPUT, {yes}, nullptr, nullptr, {DISPID_PROPERTYPUT}),
             DISP_E_MEMBERNOTFOUND);
+}
+
+// A text (Text, Encoding, Path, a key) and an array (Bytes, Paths) reach
+// the member in every form a script host passes them: held in the argument,
+// by reference to a typed variable, or by reference to a variant, which may
+// itself hold a reference.
+TEST_F(DigestDispatchTest, TextsAndArraysInEveryFormScriptHostsPass) {
+  TempDirectory dir;
+  const Utf16Text pathUnits = PathText(dir.Write("abc", "abc"));
+  BSTR abc = SysAllocString(Wide("abc").Get());
+  BSTR utf16 = SysAllocString(Wide("UTF-16LE").Get());
+  BSTR path = SysAllocStringLen(pathUnits.data(), static_cast<UINT>(pathUnits.size()));
+  BSTR jefe = SysAllocString(Wide("Jefe").Get());
+  ArrayArgument numbers;
+  ArrayArgument::OfNumbers(numbers, {97, 98, 99}, -3);
+  ArrayArgument bytes;
+  ArrayArgument::OfBytes(bytes, "abc", 7);
+  ArrayArgument what;
+  ArrayArgument::OfBytes(what, "what do ya want for nothing?");
+  ArrayArgument paths;
+  ArrayArgument::OfPaths(paths, {dir.Path() / "abc"}, -3, true);
+
+  // The three forms of a text, and of an array, each a list of variants
+  // that live as long as the calls.
+  struct Forms {
+    VARIANT held;
+    VARIANT typedReference;
+    VARIANT inner;
+    VARIANT variantReference;
+    VARIANT innerReference;
+    VARIANT referenceToReference;
+  };
+  const auto textForms = [](BSTR& text) {
+    Forms f;
+    for (VARIANT* v :
+         {&f.held, &f.typedReference, &f.inner, &f.variantReference, &f.innerReference, &f.referenceToReference}) {
+      VariantInit(v);
+    }
+    f.held = TextVariant(text);
+    f.typedReference.vt = VT_BYREF | VT_BSTR;
+    f.typedReference.pbstrVal = &text;
+    f.inner = TextVariant(text);
+    f.variantReference.vt = VT_BYREF | VT_VARIANT;
+    f.innerReference.vt = VT_BYREF | VT_BSTR;
+    f.innerReference.pbstrVal = &text;
+    f.referenceToReference.vt = VT_BYREF | VT_VARIANT;
+    return f;
+  };
+  const auto arrayForms = [](ArrayArgument& array) {
+    Forms f;
+    for (VARIANT* v :
+         {&f.held, &f.typedReference, &f.inner, &f.variantReference, &f.innerReference, &f.referenceToReference}) {
+      VariantInit(v);
+    }
+    f.held = array.value;
+    f.typedReference.vt = VT_BYREF | array.value.vt;
+    f.typedReference.pparray = &array.value.parray;
+    f.inner = array.value;
+    f.variantReference.vt = VT_BYREF | VT_VARIANT;
+    f.innerReference.vt = VT_BYREF | array.value.vt;
+    f.innerReference.pparray = &array.value.parray;
+    f.referenceToReference.vt = VT_BYREF | VT_VARIANT;
+    return f;
+  };
+  Forms text = textForms(abc);
+  Forms encoding = textForms(utf16);
+  Forms file = textForms(path);
+  Forms key = textForms(jefe);
+  Forms numberForms = arrayForms(numbers);
+  Forms byteForms = arrayForms(bytes);
+  Forms message = arrayForms(what);
+  Forms pathForms = arrayForms(paths);
+  for (Forms* f : {&text, &encoding, &file, &key, &numberForms, &byteForms, &message, &pathForms}) {
+    f->variantReference.pvarVal = &f->inner;
+    f->referenceToReference.pvarVal = &f->innerReference;
+  }
+  const auto each = [](Forms& f) {
+    return std::array<VARIANT, 4>{f.held, f.typedReference, f.variantReference, f.referenceToReference};
+  };
+
+  for (std::size_t form = 0; form < 4; ++form) {
+    SCOPED_TRACE(form);
+    const auto asText = [&](const Variant& result) {
+      EXPECT_EQ(result.value.vt, VT_BSTR);
+      return result.value.vt == VT_BSTR ? AsciiOf(result.value.bstrVal) : std::string();
+    };
+    Variant result;
+    ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {each(text)[form]}, &result.value), S_OK);
+    EXPECT_EQ(asText(result), "900150983cd24fb0d6963f7d28e17f72");
+    VariantClear(&result.value);
+    ASSERT_EQ(Call("HashText", DISPATCH_METHOD, {each(text)[form], each(encoding)[form]}, &result.value), S_OK);
+    EXPECT_EQ(asText(result), "ce1473cf80c6b3fda8e3dfc006adc315");
+    VariantClear(&result.value);
+    ASSERT_EQ(Call("HashFile", DISPATCH_METHOD, {each(file)[form]}, &result.value), S_OK);
+    EXPECT_EQ(asText(result), "900150983cd24fb0d6963f7d28e17f72");
+    VariantClear(&result.value);
+    for (Forms* array : {&numberForms, &byteForms}) {
+      ASSERT_EQ(Call("HashBytes", DISPATCH_METHOD, {each(*array)[form]}, &result.value), S_OK);
+      EXPECT_EQ(asText(result), "900150983cd24fb0d6963f7d28e17f72");
+      VariantClear(&result.value);
+      ASSERT_EQ(Call("Update", DISPATCH_METHOD, {each(*array)[form]}, nullptr), S_OK);
+    }
+    ASSERT_EQ(Call("Finish", DISPATCH_METHOD, {}, &result.value), S_OK);
+    EXPECT_EQ(asText(result), "440ac85892ca43ad26d44c7ad9d47d3e");
+    VariantClear(&result.value);
+    ASSERT_EQ(Call("Hmac", DISPATCH_METHOD, {each(key)[form], each(message)[form]}, &result.value), S_OK);
+    EXPECT_EQ(asText(result), "750c783e6ab0b503eaa86e310a5db738");
+    VariantClear(&result.value);
+    ASSERT_EQ(Call("HashFiles", DISPATCH_METHOD, {each(pathForms)[form]}, &result.value), S_OK);
+    ASSERT_EQ(result.value.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_EQ(result.value.parray->rgsabound[0].lLbound, -3);
+    ASSERT_EQ(result.value.parray->rgsabound[0].cElements, 1u);
+    const VARIANT& digest = static_cast<const VARIANT*>(result.value.parray->pvData)[0];
+    ASSERT_EQ(digest.vt, VT_BSTR);
+    EXPECT_EQ(AsciiOf(digest.bstrVal), "900150983cd24fb0d6963f7d28e17f72");
+  }
+  for (BSTR owned : {abc, utf16, path, jefe}) {
+    SysFreeString(owned);
+  }
+}
+
+// Uppercase takes whatever the platform's conversion makes a Boolean of, as
+// a script host's own property would; anything else is a type mismatch and
+// leaves it as it was.
+TEST_F(DigestDispatchTest, UppercaseTakesWhatConvertsToABoolean) {
+  const auto put = [this](VARIANT value) {
+    return Call("Uppercase", DISPATCH_PROPERTYPUT, {value}, nullptr, nullptr, {DISPID_PROPERTYPUT});
+  };
+  const auto uppercase = [this] {
+    Variant result;
+    EXPECT_EQ(Call("Uppercase", DISPATCH_PROPERTYGET, {}, &result.value), S_OK);
+    EXPECT_EQ(result.value.vt, VT_BOOL);
+    return result.value.boolVal;
+  };
+  const auto number = [](VARTYPE type, LONG n) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = type;
+    if (type == VT_I2) {
+      v.iVal = static_cast<SHORT>(n);
+    } else {
+      v.lVal = n;
+    }
+    return v;
+  };
+  const Wide trueText("True");
+  const Wide falseText("false");
+  const Wide upperTrue("TRUE");
+  const Wide one("1");
+  BSTR referred = SysAllocString(upperTrue.Get());
+  VARIANT textReference;
+  VariantInit(&textReference);
+  textReference.vt = VT_BYREF | VT_BSTR;
+  textReference.pbstrVal = &referred;
+  VARIANT inner = TextVariant(trueText.Get());
+  VARIANT variantReference;
+  VariantInit(&variantReference);
+  variantReference.vt = VT_BYREF | VT_VARIANT;
+  variantReference.pvarVal = &inner;
+  VARIANT empty;
+  VariantInit(&empty);
+
+  const struct {
+    std::string name;
+    VARIANT value;
+    VARIANT_BOOL expected;
+  } accepted[] = {
+      {"I4 1", number(VT_I4, 1), VARIANT_TRUE},
+      {"I4 0", number(VT_I4, 0), VARIANT_FALSE},
+      {"I2 -1", number(VT_I2, -1), VARIANT_TRUE},
+      {"I4 7", number(VT_I4, 7), VARIANT_TRUE},
+      {"Empty", empty, VARIANT_FALSE},
+      {"\"True\"", TextVariant(trueText.Get()), VARIANT_TRUE},
+      {"\"false\"", TextVariant(falseText.Get()), VARIANT_FALSE},
+      {"\"1\"", TextVariant(one.Get()), VARIANT_TRUE},
+      {"by reference \"TRUE\"", textReference, VARIANT_TRUE},
+      {"variant by reference \"True\"", variantReference, VARIANT_TRUE},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(put(number(VT_I4, c.expected == VARIANT_TRUE ? 0 : 1)), S_OK);
+    ASSERT_EQ(put(c.value), S_OK);
+    EXPECT_EQ(uppercase(), c.expected);
+  }
+
+  const Wide yes("yes");
+  const Wide nothing("");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  const struct {
+    std::string name;
+    VARIANT value;
+  } refused[] = {{"\"yes\"", TextVariant(yes.Get())}, {"\"\"", TextVariant(nothing.Get())}, {"Null", null}};
+  ASSERT_EQ(put(number(VT_I4, 1)), S_OK);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(put(c.value), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(uppercase(), VARIANT_TRUE);
+  }
+  SysFreeString(referred);
 }
 
 TEST_F(DigestDispatchTest, AFailureIsAnExceptionWithItsNumberAndDescription) {
