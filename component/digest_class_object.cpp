@@ -11,6 +11,7 @@
 #include "component/digest_members.h"
 #include "component/dispatch.h"
 #include "component/error_reporting.h"
+#include "component/runtime/file_stream.h"
 #include "component/runtime/runtime_error.h"
 #include "component/runtime/short_text.h"
 #include "component/runtime/variable_reference.h"
@@ -72,6 +73,50 @@ void AppendNumber(Utf16Text& text, std::int64_t number) {
   Append(text, ") ");
   Append(text, reason);
   Raise(number, std::move(text));
+}
+
+// Whether `error` is running out of memory with nothing yet said about what
+// did not fit.
+bool IsBareOutOfMemory(const RuntimeError& error) {
+  return error.Number() == ErrorNumber::OutOfMemory && error.DetailedDescription() == nullptr;
+}
+
+// Runs `work`, which makes room for what the argument `name` holds; running
+// out of memory there is error 7 naming the argument.
+template <typename Work>
+decltype(auto) ReadingArgument(std::string_view name, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    RaiseArgumentError(ErrorNumber::OutOfMemory, name, "does not fit in the memory left");
+  } catch (const RuntimeError& error) {
+    if (IsBareOutOfMemory(error)) {
+      RaiseArgumentError(ErrorNumber::OutOfMemory, name, "does not fit in the memory left");
+    }
+    throw;
+  }
+}
+
+constexpr std::string_view kNoMemoryForFile = "could not be read: no memory left for its buffer";
+
+// The same for the file at `path`, which `work` reads.
+template <typename Work>
+decltype(auto) ReadingFile(TextView path, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    RaiseFileFailure(ErrorNumber::OutOfMemory, path, kNoMemoryForFile);
+  } catch (const RuntimeError& error) {
+    if (IsBareOutOfMemory(error)) {
+      RaiseFileFailure(ErrorNumber::OutOfMemory, path, kNoMemoryForFile);
+    }
+    throw;
+  }
+}
+
+// The bytes of the text argument `name` in `encoding`.
+EncodedText Encoded(TextView text, TextEncoding encoding, std::string_view name) {
+  return ReadingArgument(name, [&] { return EncodedText(text, encoding); });
 }
 
 // The variant that an argument stands for: the end of a chain of
@@ -149,7 +194,7 @@ class ArgumentBytes {
     const SAFEARRAY* variants = ArrayOf(value, VT_VARIANT, found);
     if (found) {
       const ArrayShape shape = ShapeOf(variants, sizeof(VARIANT), name);
-      converted_.resize(shape.count);
+      ReadingArgument(name, [&] { converted_.resize(shape.count); });
       const auto* elements = static_cast<const VARIANT*>(shape.data);
       for (std::uint32_t i = 0; i < shape.count; ++i) {
         converted_[i] = ElementByte(elements[i], name, std::int64_t{shape.lowerBound} + i);
@@ -188,7 +233,8 @@ class TextOrBytes {
   TextOrBytes(const VARIANT& argument, std::string_view name, TextEncoding encoding) {
     const VARIANT& value = ArgumentValue(argument, name);
     if (value.vt == VT_BSTR || (value.vt == (VT_BYREF | VT_BSTR) && value.pbstrVal != nullptr)) {
-      text_.emplace(ViewOf(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal), encoding);
+      const TextView text = ViewOf(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
+      ReadingArgument(name, [&] { text_.emplace(text, encoding); });
       bytes_ = text_->Bytes();
       return;
     }
@@ -239,7 +285,7 @@ std::vector<TextView> PathsOf(const VARIANT& argument, ArrayShape& shape) {
   if (found) {
     shape = ShapeOf(texts, sizeof(BSTR), kName);
     const auto* elements = static_cast<const BSTR*>(shape.data);
-    paths.reserve(shape.count);
+    ReadingArgument(kName, [&] { paths.reserve(shape.count); });
     for (std::uint32_t i = 0; i < shape.count; ++i) {
       paths.push_back(ViewOf(elements[i]));
     }
@@ -251,7 +297,7 @@ std::vector<TextView> PathsOf(const VARIANT& argument, ArrayShape& shape) {
   }
   shape = ShapeOf(variants, sizeof(VARIANT), kName);
   const auto* elements = static_cast<const VARIANT*>(shape.data);
-  paths.reserve(shape.count);
+  ReadingArgument(kName, [&] { paths.reserve(shape.count); });
   for (std::uint32_t i = 0; i < shape.count; ++i) {
     const VARIANT* element = ReferredVariant(&elements[i]);
     const std::int64_t index = std::int64_t{shape.lowerBound} + i;
@@ -318,7 +364,7 @@ HRESULT DigestClassObject::HashText(BSTR Text, BSTR Encoding, BSTR* result) {
   }
   *result = nullptr;
   return Member([&] {
-    const EncodedText text(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"));
+    const EncodedText text = Encoded(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
     return ReturnDigest(StandardDigestOf(text.Bytes()), result);
   });
 }
@@ -339,7 +385,10 @@ HRESULT DigestClassObject::HashFile(BSTR Path, BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] { return ReturnDigest(StandardFileDigest(ViewOf(Path)), result); });
+  return Member([&] {
+    const TextView path = ViewOf(Path);
+    return ReturnDigest(ReadingFile(path, [path] { return StandardFileDigest(path); }), result);
+  });
 }
 
 HRESULT DigestClassObject::Reset() {
@@ -359,7 +408,7 @@ HRESULT DigestClassObject::Update(VARIANT Bytes) {
 
 HRESULT DigestClassObject::UpdateText(BSTR Text, BSTR Encoding) {
   return Member([&] {
-    const EncodedText text(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"));
+    const EncodedText text = Encoded(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
     message_.Update(text.Bytes());
     return S_OK;
   });
@@ -453,7 +502,15 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
   return Member([&] {
     ArrayShape shape;
     const std::vector<TextView> paths = PathsOf(Paths, shape);
-    const std::vector<FileDigestOutcome> outcomes = StandardFileDigests(paths);
+    const std::vector<FileDigestOutcome> outcomes =
+        ReadingArgument("Paths", [&] { return StandardFileDigests(paths); });
+    // A file that could not be digested for want of memory is no fault of
+    // the file's: the call fails as HashFile on it would.
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      if (outcomes[i].error && outcomes[i].error->Number() == ErrorNumber::OutOfMemory) {
+        ReadingFile(paths[i], [&] { throw *outcomes[i].error; });
+      }
+    }
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, shape.lowerBound, shape.count);
     if (array == nullptr) {
       throw RuntimeError(ErrorNumber::OutOfMemory);
