@@ -507,8 +507,12 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
     // A file that could not be digested for want of memory is no fault of
     // the file's: the call fails as HashFile on it would.
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (outcomes[i].error && outcomes[i].error->Number() == ErrorNumber::OutOfMemory) {
-        ReadingFile(paths[i], [&] { throw *outcomes[i].error; });
+      const std::optional<RuntimeError>& error = outcomes[i].error;
+      if (error && IsBareOutOfMemory(*error)) {
+        RaiseFileFailure(ErrorNumber::OutOfMemory, paths[i], kNoMemoryForFile);
+      }
+      if (error && error->Number() == ErrorNumber::OutOfMemory) {
+        throw RuntimeError(*error);
       }
     }
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, shape.lowerBound, shape.count);
