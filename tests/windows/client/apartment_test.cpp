@@ -7,82 +7,14 @@
 
 #include <string>
 
+#include "apartment_owner.h"
 #include "client_support.h"
 
 namespace corvanta::client {
 namespace {
 
-// A thread of its own apartment that creates an MD5 object, hands it out
-// marshalled in a stream, and serves calls until it is told to quit.
-class OwningApartment {
- public:
-  OwningApartment() {
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, &OwningApartment::Run, this, 0, &threadId_);
-    if (thread_ != nullptr) {
-      WaitForSingleObject(ready_, INFINITE);
-    }
-  }
-  OwningApartment(const OwningApartment&) = delete;
-  OwningApartment& operator=(const OwningApartment&) = delete;
-  ~OwningApartment() {
-    if (thread_ != nullptr) {
-      PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-      WaitForSingleObject(thread_, INFINITE);
-      CloseHandle(thread_);
-    }
-    CloseHandle(ready_);
-  }
-
-  HRESULT status() const { return status_; }
-  // The object's own address in its apartment.
-  const void* object() const { return object_; }
-
-  // The pointer for the calling apartment; only once.
-  HRESULT Unmarshal(Ref<_MD5>& proxy) {
-    IStream* stream = stream_;
-    stream_ = nullptr;
-    return CoGetInterfaceAndReleaseStream(stream, IID__MD5, proxy.OutVoid());
-  }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    static_cast<OwningApartment*>(self)->Serve();
-    return 0;
-  }
-
-  void Serve() {
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // makes the thread's queue
-    status_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    Ref<_MD5> object;
-    if (SUCCEEDED(status_)) {
-      status_ = CreateMd5(object);
-    }
-    if (SUCCEEDED(status_)) {
-      object_ = object.Get();
-      status_ = CoMarshalInterThreadInterfaceInStream(IID__MD5, object.Get(), &stream_);
-    }
-    SetEvent(ready_);
-    if (SUCCEEDED(status_)) {
-      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&message);
-      }
-    }
-    object.Reset();
-    CoUninitialize();
-  }
-
-  HANDLE ready_ = nullptr;
-  HANDLE thread_ = nullptr;
-  DWORD threadId_ = 0;
-  HRESULT status_ = E_FAIL;
-  IStream* stream_ = nullptr;
-  const void* object_ = nullptr;
-};
-
 TEST(SecondApartment, CallsThroughTheMarshalledPointer) {
-  OwningApartment owner;
+  OwningApartment<_MD5> owner(CreateMd5, IID__MD5);
   ASSERT_EQ(owner.status(), S_OK);
   Ref<_MD5> proxy;
   ASSERT_EQ(owner.Unmarshal(proxy), S_OK);
@@ -117,7 +49,7 @@ TEST(SecondApartment, CallsThroughTheMarshalledPointer) {
 }
 
 TEST(SecondApartment, FailureStatusesArrive) {
-  OwningApartment owner;
+  OwningApartment<_MD5> owner(CreateMd5, IID__MD5);
   ASSERT_EQ(owner.status(), S_OK);
   Ref<_MD5> proxy;
   ASSERT_EQ(owner.Unmarshal(proxy), S_OK);
