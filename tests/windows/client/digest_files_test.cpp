@@ -1,6 +1,6 @@
 // HashFile and HashFiles of the class Digest on the files of a Wine prefix:
-// files of known content, sparse files over the limits of the class MD5
-// (268,435,455 bytes) and of 32-bit sizes (4 GiB), every failure with its
+// files of known content, sparse files over the limit of the class MD5
+// (268,435,455 bytes) and over 4 GiB, every failure with its
 // number and the object's state kept, and many paths at once with missing
 // files, pipes and a directory among them.
 #include <gtest/gtest.h>
@@ -70,14 +70,10 @@ TEST_F(DigestFiles, SparseFileOver268435455Bytes) {
   EXPECT_EQ(total, 0.0) << "HashFile leaves the streamed message";
 }
 
-// Just over 4 GiB, past every 32-bit count; the 64-bit module.
+// Just over 4 GiB, past every 32-bit count and offset, on either module.
 TEST_F(DigestFiles, SparseFileOver4GiB) {
-#if !defined(_WIN64)
-  GTEST_SKIP() << "the 64-bit module's test";
-#else
   const std::wstring path = folder_.WriteSparse(L"over-4-gib.bin", 4294967299ull, "abc");
   EXPECT_EQ(DigestOf(path), "59eb8cc802c86d3eda7e0d1912f6a9c3");
-#endif
 }
 
 // A pipe of the platform, with one instance that a client may open.

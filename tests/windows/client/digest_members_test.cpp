@@ -5,6 +5,7 @@
 // object's state as it was before the failing call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -384,32 +385,72 @@ TEST_F(DigestMembers, DescriptionsNameTheArgument) {
   EXPECT_NE(info.description.find("Message"), std::string::npos) << info.description;
 }
 
-// A text whose UTF-8 bytes do not fit in what is left of a 32-bit process:
-// error 7, and the object goes on working. (A 64-bit process would find
-// the memory.)
+// Reserves all the address space that the system hands out in stretches
+// of at least `least` bytes while it lives, so that no allocation of that
+// size can succeed: the largest stretches first, then halves of them.
+class AddressSpaceTaken {
+ public:
+  explicit AddressSpaceTaken(SIZE_T least) {
+    for (SIZE_T size = SIZE_T{1} << (sizeof(void*) == 8 ? 40 : 30); size >= least; size /= 2) {
+      while (void* reserved = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+        reserved_.push_back(reserved);
+      }
+    }
+  }
+  AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+  AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+  ~AddressSpaceTaken() {
+    for (void* reserved : reserved_) {
+      VirtualFree(reserved, 0, MEM_RELEASE);
+    }
+  }
+
+ private:
+  std::vector<void*> reserved_;
+};
+
+// A text of 40 MiB whose UTF-8 bytes (60 MiB) find no room once every
+// stretch of 32 MiB is taken: error 7, nothing changed, and the object
+// goes on working afterwards. In a 64-bit process Wine itself dies when
+// its address space is taken, so only the 32-bit module is held to it.
 TEST_F(DigestMembers, Error7WhenTheEncodedTextDoesNotFit) {
 #if defined(_WIN64)
-  GTEST_SKIP() << "a 64-bit process has the memory";
-#else
-  constexpr UINT kUnits = 420u * 1024 * 1024;  // 840 MiB of text, 1260 MiB in UTF-8
+  GTEST_SKIP() << "Wine's 64-bit loader does not survive its address space being taken";
+#endif
+  constexpr UINT kUnits = 20u * 1024 * 1024;
   Bstr text(nullptr, kUnits);
-  if (text.Get() == nullptr) {
-    GTEST_SKIP() << "no room for the text itself";
-  }
+  ASSERT_NE(text.Get(), nullptr);
   std::fill(text.Get(), text.Get() + kUnits, L'\u20AC');
   Bstr ab(L"ab");
   ASSERT_EQ(object_->UpdateText(ab.Get(), Utf8()), S_OK);
   const DigestState before = StateOf(*object_.Get());
-  Bstr digest;
-  EXPECT_EQ(object_->HashText(text.Get(), Utf8(), digest.Out()), RuntimeErrorStatus(7));
-  EXPECT_EQ(object_->UpdateText(text.Get(), Utf8()), RuntimeErrorStatus(7));
-  const ErrorInfoText info = TakeErrorInfo();
+  HRESULT hashed = S_OK;
+  HRESULT streamed = S_OK;
+  HRESULT keyed = S_OK;
+  ErrorInfoText info;
+  {
+    const AddressSpaceTaken taken(std::size_t{32} * 1024 * 1024);
+    Bstr digest;
+    hashed = object_->HashText(text.Get(), Utf8(), digest.Out());
+    streamed = object_->UpdateText(text.Get(), Utf8());
+    Variant key;
+    V_VT(key.Mutable()) = VT_BSTR;
+    V_BSTR(key.Mutable()) = text.Get();  // lent for the call
+    keyed = object_->Hmac(key.Get(), TextVariant(L"m").Get(), Utf8(), digest.Out());
+    V_VT(key.Mutable()) = VT_EMPTY;
+    info = TakeErrorInfo();
+  }
+  EXPECT_EQ(hashed, RuntimeErrorStatus(7));
+  EXPECT_EQ(streamed, RuntimeErrorStatus(7));
+  EXPECT_EQ(keyed, RuntimeErrorStatus(7));
   EXPECT_TRUE(info.present);
   EXPECT_EQ(StateOf(*object_.Get()), before);
   Bstr c(L"c");
   ASSERT_EQ(object_->UpdateText(c.Get(), Utf8()), S_OK);
   EXPECT_EQ(Finish(), "900150983cd24fb0d6963f7d28e17f72");
-#endif
+  // With the room back, the same text digests.
+  ASSERT_EQ(object_->UpdateText(text.Get(), Utf8()), S_OK);
+  EXPECT_EQ(TotalBytes(), 3.0 * kUnits);
 }
 
 }  // namespace
