@@ -4,7 +4,7 @@
 #   - registered from one folder, that file moved away, then unregistered
 #     with a copy in another folder: regsvr32 succeeds and nothing is left;
 #   - registered from a path of more than 260 characters: CreateObject
-#     finds the module, and unregistration leaves nothing;
+#     finds the module for either class, and unregistration leaves nothing;
 #   - from a path whose short form is longer than that too, registration
 #     fails and leaves nothing.
 #   registration-paths.sh PREFIX MODULE.dll
@@ -55,6 +55,13 @@ digest() {
   [ "$out" = D6963F7D90015098 ]
 }
 check "CreateObject finds the module registered from the long path" digest
+standard_digest() {
+  local out
+  out=$("$wine_host" cscript //nologo "$(windows_path "$here/host_standard_digest.vbs")" 2>&1 | tr -d '\r')
+  echo "cscript printed: $out"
+  [ "$out" = 900150983cd24fb0d6963f7d28e17f72 ]
+}
+check "CreateObject finds the class Digest registered from the long path" standard_digest
 check "unregistered from the long path" regsvr32 unregister "$deep/CorvantaMD5.dll"
 
 # 32 folders, each of whose short names takes 9 characters with its

@@ -13,7 +13,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
-# CLSID, IID, LIBID and PROGID, as component/registration.txt describes them.
+# Every class, interface and library, as component/registration.txt
+# describes them.
 source "$here/../../packaging/identifiers.sh" || exit 2
 
 [ $# -eq 3 ] || { echo "usage: $0 PREFIX WINDOWS-BUILD WINDOWS64-BUILD" >&2; exit 2; }
@@ -56,33 +57,39 @@ regsvr32() {
   "$(loader "$1")" "$(system_folder "$1")\\regsvr32.exe" /s ${2:+"$2"} "$(module_of "$1")"
 }
 
-# loads_own_module HOST: the host's cscript gets D6963F7D90015098 for
-# CreateObject("CorvantaMD5.MD5").MD5("abc"), and the one CorvantaMD5.dll
+# loads_own_module HOST SCRIPT DIGEST: the host's cscript prints DIGEST
+# for the "abc" of SCRIPT (host_digest.vbs through the class MD5,
+# host_standard_digest.vbs through Digest), and the one CorvantaMD5.dll
 # that the process loaded is the host's module.
 loads_own_module() {
   local script out loaded want
-  script=$(windows_path "$here/host_digest.vbs")
+  script=$(windows_path "$here/$2")
   out=$(WINEDEBUG=+loaddll "$(loader "$1")" "$(system_folder "$1")\\cscript.exe" //nologo "$script" 2>"$work/trace" |
     tr -d '\r')
   echo "cscript printed: $out"
   loaded=$(sed -n 's/.*Loaded L"\(.*CorvantaMD5\.dll\)" at .*/\1/Ip' "$work/trace" | sed 's/\\\\/\\/g' | sort -u)
   want=$(module_of "$1")
   echo "loaded: [$loaded], expected [$want]"
-  [ "$out" = D6963F7D90015098 ] && [ "${loaded,,}" = "${want,,}" ]
+  [ "$out" = "$3" ] && [ "${loaded,,}" = "${want,,}" ]
 }
 
-# works HOST: the whole VBScript suite through the host's cscript, and the
-# host's client program: the registry entries (its own type library
-# entry), every member, and calls marshalled into a second apartment.
+# works HOST: the whole VBScript suites of both classes through the host's
+# cscript, and the host's client program: the registry entries (its own
+# type library entries), every member, and calls marshalled into a second
+# apartment.
 works() {
-  check "$1-bit host: module of its own architecture" loads_own_module "$1"
+  check "$1-bit host: module of its own architecture" loads_own_module "$1" host_digest.vbs D6963F7D90015098
+  check "$1-bit host: module of its own architecture for Digest" loads_own_module "$1" host_standard_digest.vbs \
+    900150983cd24fb0d6963f7d28e17f72
   check "$1-bit host: VBScript suite" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" "$prefix" \
     "$here/md5_suite.vbs"
+  check "$1-bit host: VBScript suite of Digest" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" "$prefix" \
+    "$here/digest_suite.vbs"
   check "$1-bit host: client program" "$(loader "$1")" "$(client_of "$1")" --gtest_color=no "$(module_of "$1")"
 }
 
 unregistered() {
-  check "$1-bit host: CreateObject fails with error 429" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" \
+  check "$1-bit host: CreateObject of either class fails with error 429" env CORVANTA_WINE_HOST="$1" bash "$here/wine-cscript.sh" \
     "$prefix" "$here/unregistered.vbs"
 }
 
@@ -96,13 +103,18 @@ registry_text() {
   done
 }
 
-# nothing_left: no key or value names the class, its ProgID, the type
-# library or the interface.
+# nothing_left: no key or value names a class, its ProgID, a type library
+# or an interface.
 nothing_left() {
-  local text found
+  local text found name patterns=()
   text=$(registry_text) || { echo "reg export failed"; return 1; }
   [ ${#text} -gt 100000 ] || { echo "the registry's export is too short to be whole"; return 1; }
-  found=$(grep -i -F -e "${CLSID:1:36}" -e "${LIBID:1:36}" -e "${IID:1:36}" -e "$PROGID" <<<"$text")
+  for name in "${CLASSES[@]}"; do
+    patterns+=(-e "${CLASS_CLSID[$name]:1:36}" -e "${CLASS_PROGID[$name]}")
+  done
+  for name in "${INTERFACES[@]}"; do patterns+=(-e "${INTERFACE_IID[$name]:1:36}"); done
+  for name in "${LIBRARIES[@]}"; do patterns+=(-e "${LIBRARY_LIBID[$name]:1:36}"); done
+  found=$(grep -i -F "${patterns[@]}" <<<"$text")
   [ -z "$found" ] || { echo "still named in the registry:"; echo "$found"; return 1; }
 }
 

@@ -18,11 +18,9 @@ action=$1
 wine_env "$2"
 module=$(windows_path "$3")
 
-# CLSID, IID and LIBID, as component/registration.txt describes them.
+# Every class, interface and library, as component/registration.txt
+# describes them.
 source "$(dirname "$0")/../../packaging/identifiers.sh" || exit 2
-clsid=$CLSID
-iid=$IID
-libid=$LIBID
 failures=0
 
 fail() {
@@ -34,8 +32,13 @@ fail() {
 key_exists() { "$wine_host" reg query "$1" >/dev/null 2>&1; }
 
 nothing_registered() {
-  local key
-  for key in 'HKCR\CorvantaMD5.MD5' "HKCR\\CLSID\\$clsid" "HKCR\\Interface\\$iid" "HKCR\\TypeLib\\$libid"; do
+  local key name keys=()
+  for name in "${CLASSES[@]}"; do
+    keys+=("HKCR\\${CLASS_PROGID[$name]}" "HKCR\\CLSID\\${CLASS_CLSID[$name]}")
+  done
+  for name in "${INTERFACES[@]}"; do keys+=("HKCR\\Interface\\${INTERFACE_IID[$name]}"); done
+  for name in "${LIBRARIES[@]}"; do keys+=("HKCR\\TypeLib\\${LIBRARY_LIBID[$name]}"); done
+  for key in "${keys[@]}"; do
     key_exists "$key" && fail "$key is still registered"
   done
 }
@@ -45,8 +48,12 @@ case $action in
     "$wine_host" regsvr32 /s "$module"
     status=$?
     [ $status -eq 0 ] || fail "regsvr32 /s $module exited with $status"
-    progid_clsid=$("$wine_host" reg query 'HKCR\CorvantaMD5.MD5\CLSID' /ve 2>/dev/null | tr -d '\r')
-    grep -qF "$clsid" <<<"$progid_clsid" || fail "the ProgID CorvantaMD5.MD5 does not lead to $clsid: $progid_clsid"
+    for name in "${CLASSES[@]}"; do
+      progid=${CLASS_PROGID[$name]}
+      progid_clsid=$("$wine_host" reg query "HKCR\\$progid\\CLSID" /ve 2>/dev/null | tr -d '\r')
+      grep -qF "${CLASS_CLSID[$name]}" <<<"$progid_clsid" ||
+        fail "the ProgID $progid does not lead to ${CLASS_CLSID[$name]}: $progid_clsid"
+    done
     ;;
   unregister)
     "$wine_host" regsvr32 /u /s "$module"
