@@ -49,8 +49,7 @@ class DigestDispatch : public ::testing::TestWithParam<Route> {
   // Invokes with `arguments` first argument first, on the route of the
   // test's parameter; `named` gives the DISPIDs of as many arguments from
   // the first on, and a put names its value DISPID_PROPERTYPUT.
-  HRESULT Call(DISPID id, WORD flags, std::vector<Variant> arguments, VARIANT* result,
-               std::vector<DISPID> named = {}) {
+  HRESULT Call(DISPID id, WORD flags, std::vector<Variant> arguments, VARIANT* result, std::vector<DISPID> named = {}) {
     std::vector<VARIANTARG> reversed;
     for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
       reversed.push_back(it->Get());
@@ -65,10 +64,10 @@ class DigestDispatch : public ::testing::TestWithParam<Route> {
     }
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    const HRESULT hr = GetParam() == Route::Object
-                           ? object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result,
-                                             &exception, &badArgument)
-                           : vtable_->Invoke(object_.Get(), id, flags, &parameters, result, &exception, &badArgument);
+    const HRESULT hr =
+        GetParam() == Route::Object
+            ? object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result, &exception, &badArgument)
+            : vtable_->Invoke(object_.Get(), id, flags, &parameters, result, &exception, &badArgument);
     lastException_ = hr == DISP_E_EXCEPTION ? exception.scode : 0;
     if (hr == DISP_E_EXCEPTION && exception.scode == 0 && exception.wCode != 0) {
       lastException_ = RuntimeErrorStatus(exception.wCode);
@@ -145,8 +144,10 @@ TEST_P(DigestDispatch, EveryRowOfTheTableAnswersByItsName) {
                       }};
   samples["Update"] = {
       DISPATCH_METHOD, none, {NumberArrayVariant({97, 98, 99})}, finishes("900150983cd24fb0d6963f7d28e17f72")};
-  samples["UpdateText"] = {
-      DISPATCH_METHOD, none, {TextVariant(L"abc"), TextVariant(L"utf-8")}, finishes("900150983cd24fb0d6963f7d28e17f72")};
+  samples["UpdateText"] = {DISPATCH_METHOD,
+                           none,
+                           {TextVariant(L"abc"), TextVariant(L"utf-8")},
+                           finishes("900150983cd24fb0d6963f7d28e17f72")};
   samples["Finish"] = {DISPATCH_METHOD, streamAbc, {}, text("900150983cd24fb0d6963f7d28e17f72")};
   samples["Hmac"] = {DISPATCH_METHOD,
                      none,
@@ -221,8 +222,7 @@ TEST_P(DigestDispatch, NamesInAnyCaseAndNamedArguments) {
   EXPECT_EQ(object_->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
 
   // o.Hmac(Message:=..., Key:=...) with Encoding left out.
-  LPOLESTR names[] = {const_cast<LPOLESTR>(L"Hmac"), const_cast<LPOLESTR>(L"message"),
-                      const_cast<LPOLESTR>(L"Key")};
+  LPOLESTR names[] = {const_cast<LPOLESTR>(L"Hmac"), const_cast<LPOLESTR>(L"message"), const_cast<LPOLESTR>(L"Key")};
   DISPID ids[3] = {};
   ASSERT_EQ(object_->GetIDsOfNames(IID_NULL, names, 3, LOCALE_USER_DEFAULT, ids), S_OK);
   EXPECT_EQ(ids[1], 1);

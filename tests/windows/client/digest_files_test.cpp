@@ -57,7 +57,8 @@ TEST_F(DigestFiles, FilesOfKnownContent) {
     EXPECT_EQ(DigestOf(folder_.Write(c.name, c.bytes)), c.digest) << Ascii(c.name);
   }
   // One chunk and a byte, over the file stream's reads.
-  EXPECT_EQ(DigestOf(folder_.Write(L"a-lot.bin", std::string(256 * 1024 + 1, 'a'))), "0c98a26131b3826a3bd347b8cd65b0a2");
+  EXPECT_EQ(DigestOf(folder_.Write(L"a-lot.bin", std::string(256 * 1024 + 1, 'a'))),
+            "0c98a26131b3826a3bd347b8cd65b0a2");
 }
 
 // Just over what the class MD5 reads, on either module.
@@ -80,7 +81,8 @@ TEST_F(DigestFiles, SparseFileOver4GiB) {
 class NamedPipe {
  public:
   explicit NamedPipe(const std::wstring& name) : name_(L"\\\\.\\pipe\\" + name) {
-    handle_ = CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    handle_ =
+        CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
   }
   NamedPipe(const NamedPipe&) = delete;
   NamedPipe& operator=(const NamedPipe&) = delete;
@@ -204,8 +206,8 @@ TEST_F(DigestFiles, HashFilesKeepsTheBoundsAndNullsTheFailures) {
   ASSERT_TRUE(pipe.Made());
   const std::wstring abc = folder_.Write(L"abc.txt", "abc");
   const std::wstring empty = folder_.Write(L"empty.txt", "");
-  std::vector<std::wstring> paths = {abc, folder_.PathOf(L"missing.txt"), pipe.Name(), empty, folder_.Path(),
-                                     L"NUL", abc};
+  std::vector<std::wstring> paths = {abc, folder_.PathOf(L"missing.txt"), pipe.Name(), empty, folder_.Path(), L"NUL",
+                                     abc};
   std::vector<const char*> expected = {"900150983cd24fb0d6963f7d28e17f72", nullptr, nullptr,
                                        "d41d8cd98f00b204e9800998ecf8427e", nullptr, nullptr,
                                        "900150983cd24fb0d6963f7d28e17f72"};

@@ -192,15 +192,15 @@ TEST_F(DigestMembers, Rfc2202HmacWithBytesTextsAndVariants) {
             S_OK);
   EXPECT_EQ(Ascii(digest), vectors[1].digest);
   Bstr ansi(L"ansi");
-  ASSERT_EQ(object_->Hmac(TextVariant(L"Jefe").Get(), ByteArrayVariant(vectors[1].message).Get(), ansi.Get(),
-                          digest.Out()),
-            S_OK);
+  ASSERT_EQ(
+      object_->Hmac(TextVariant(L"Jefe").Get(), ByteArrayVariant(vectors[1].message).Get(), ansi.Get(), digest.Out()),
+      S_OK);
   EXPECT_EQ(Ascii(digest), vectors[1].digest);
   Bstr utf16(L"utf-16le");
   ASSERT_EQ(object_->Hmac(TextVariant(L"Hi There").Get(), TextVariant(L"").Get(), utf16.Get(), digest.Out()), S_OK);
   Bstr same;
-  ASSERT_EQ(object_->Hmac(ByteArrayVariant(BytesOf(std::string("H\0i\0 \0T\0h\0e\0r\0e\0", 16))).Get(),
-                          Variant().Get(), Utf8(), same.Out()),
+  ASSERT_EQ(object_->Hmac(ByteArrayVariant(BytesOf(std::string("H\0i\0 \0T\0h\0e\0r\0e\0", 16))).Get(), Variant().Get(),
+                          Utf8(), same.Out()),
             S_OK);
   EXPECT_EQ(Ascii(digest), Ascii(same)) << "a text key in UTF-16LE, and an Empty message";
 }
@@ -303,16 +303,23 @@ TEST_F(DigestMembers, ErrorsChangeNoState) {
          Bstr digest;
          return o->HashBytes(NumberArrayVariant({97, 256}).Get(), digest.Out());
        }},
-      {"Update of Array(97, -1)", 6, [&] { return o->Update(NumberArrayVariant({97, -1}).Get()); }},
+      {"Update of Array(97, -1)", 6,
+       [&] {
+         return o->Update(NumberArrayVariant({97, -1}).Get());
+       }},
       {"Update of Array(97, 98, 1e10)", 6,
-       [&] { return o->Update(VariantArrayVariant({LongVariant(97), LongVariant(98), DoubleVariant(1e10)}).Get()); }},
+       [&] {
+         return o->Update(VariantArrayVariant({LongVariant(97), LongVariant(98), DoubleVariant(1e10)}).Get());
+       }},
       {"Hmac with a key of Array(300)", 6,
        [&] {
          Bstr digest;
          return o->Hmac(NumberArrayVariant({300}).Get(), TextVariant(L"m").Get(), Utf8(), digest.Out());
        }},
       {"Update of Array(97, \"b\")", 13,
-       [&] { return o->Update(VariantArrayVariant({LongVariant(97), TextVariant(L"b")}).Get()); }},
+       [&] {
+         return o->Update(VariantArrayVariant({LongVariant(97), TextVariant(L"b")}).Get());
+       }},
       {"HashBytes of Array(Null)", 13,
        [&] {
          Bstr digest;

@@ -113,7 +113,9 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::vector<std::uint8_t> Repeated(std::uint8_t byte, std::size_t count) { return std::vector<std::uint8_t>(count, byte); }
+std::vector<std::uint8_t> Repeated(std::uint8_t byte, std::size_t count) {
+  return std::vector<std::uint8_t>(count, byte);
+}
 
 std::vector<std::uint8_t> Concatenated(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
   first.insert(first.end(), second.begin(), second.end());
