@@ -91,6 +91,16 @@ Err.Clear
 r = d.HashText("abc", "UTF-8")
 Expect "HashText(""abc"", ""UTF-8"")", Err.Number, r, ABC
 Err.Clear
+' A variable never set is the empty text; a number is its text, as VB
+' passes it to a String parameter.
+Dim unset
+r = d.HashText(unset)
+Expect "HashText of a variable never set", Err.Number, r, EMPTY_TEXT
+Err.Clear
+n = 123
+r = d.HashText(n)
+Expect "HashText(n) with n = 123", Err.Number, r, "202cb962ac59075b964b07152d234b70"
+Err.Clear
 
 ' Texts in each encoding. Chr takes codes of the ANSI code page, 1252:
 ' 241 is n tilde, 233 e acute and 128 the euro sign.

@@ -272,6 +272,17 @@ TEST_P(DigestDispatch, ArgumentsByReferenceAndLeftOut) {
   ASSERT_EQ(Call(IdOf(L"Update"), DISPATCH_METHOD, {byArray}, result.Out()), S_OK) << lastDescription_;
   EXPECT_EQ(Finish(), "900150983cd24fb0d6963f7d28e17f72");
 
+  // A byte array by reference, as VB passes an array variable to a
+  // Variant parameter.
+  Variant bytes = ByteArrayVariant(BytesOf("abc"), 1);
+  SAFEARRAY* held = V_ARRAY(bytes.Mutable());
+  Variant byBytes;
+  V_VT(byBytes.Mutable()) = VT_BYREF | VT_ARRAY | VT_UI1;
+  V_ARRAYREF(byBytes.Mutable()) = &held;
+  ASSERT_EQ(Call(IdOf(L"HashBytes"), DISPATCH_METHOD, {byBytes}, result.Out()), S_OK) << lastDescription_;
+  EXPECT_EQ(TextOf(result.Get()), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(held, V_ARRAY(bytes.Mutable())) << "the variable's array stays";
+
   // Uppercase = 1, a number that is true.
   ASSERT_EQ(Call(IdOf(L"Uppercase"), DISPATCH_PROPERTYPUT, {LongVariant(1)}, result.Out()), S_OK) << lastDescription_;
   VARIANT_BOOL upper = VARIANT_FALSE;

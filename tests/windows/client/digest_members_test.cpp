@@ -298,6 +298,15 @@ TEST_F(DigestMembers, ErrorsChangeNoState) {
          Bstr digest;
          return o->Hmac(TextVariant(L"k").Get(), TextVariant(L"m").Get(), unknown.Get(), digest.Out());
        }},
+      {"HashBytes of an array of two dimensions", 5,
+       [&] {
+         Variant square;
+         SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+         V_VT(square.Mutable()) = VT_ARRAY | VT_UI1;
+         V_ARRAY(square.Mutable()) = SafeArrayCreate(VT_UI1, 2, bounds);
+         Bstr digest;
+         return o->HashBytes(square.Get(), digest.Out());
+       }},
       {"HashBytes of Array(97, 256)", 6,
        [&] {
          Bstr digest;
