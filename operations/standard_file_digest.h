@@ -24,6 +24,10 @@ namespace corvanta {
 // processor's second-level cache.
 inline constexpr std::size_t kFileChunkBytes = std::size_t{256} * 1024;
 
+// The bytes that each lane of StandardFileDigests reads from its file at
+// once: the lanes' buffers together stay within the second-level cache.
+inline constexpr std::size_t kLaneChunkBytes = std::size_t{16} * 1024;
+
 class FileChunks {
  public:
   // Opens the file and allocates one chunk of `chunkBytes` for it.
@@ -52,9 +56,15 @@ struct FileDigestOutcome {
   std::optional<RuntimeError> error;
 };
 
-// The digest of each file, one after another, in the order of `paths`.
-// One file's failure is its outcome and does not stop the others; only
-// running out of memory for the results themselves raises error 7.
+// The digest of each file, in the order of `paths`: what StandardFileDigest
+// gives for it, or the error that it raises. The files are digested several
+// at a time in the lanes of the multi-lane digest (the path that
+// ChooseLanePath gives, or SSE2's instead of AVX2's for 8 files or fewer
+// when CORVANTA_MD5_LANES asks for none), each opened only when a lane
+// takes it, so that
+// memory stays the same whatever their number and sizes. One file's
+// failure is its outcome and does not stop the others; only running out of
+// memory for the results themselves raises error 7.
 std::vector<FileDigestOutcome> StandardFileDigests(std::span<const TextView> paths);
 
 }  // namespace corvanta

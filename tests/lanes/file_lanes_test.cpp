@@ -1,0 +1,239 @@
+// The digests of many files at once, through each path of the lanes in
+// turn (forced with CORVANTA_MD5_LANES), held to what each file gives on
+// its own: the digest of its bytes through the standard context in memory,
+// or the very error that StandardFileDigest raises for it.
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/lane_path.h"
+#include "engine/standard_md5.h"
+#include "operations/standard_file_digest.h"
+#include "support/standard_support.h"
+#include "support/temp_directory.h"
+
+namespace corvanta {
+namespace {
+
+using testing::DescriptionOf;
+using testing::ErrorRaisedBy;
+using testing::Hex;
+using testing::PathText;
+using testing::TempDirectory;
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& byte : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    byte = static_cast<std::uint8_t>(x);
+  }
+  return bytes;
+}
+
+std::string Numbered(std::string text, std::size_t number) {
+  text += std::to_string(number);
+  return text;
+}
+
+std::string ReferenceDigest(const std::vector<std::uint8_t>& bytes) {
+  StandardMd5 context;
+  context.Update(bytes);
+  return Hex(context.Finish());
+}
+
+void SetVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value == nullptr ? "" : value);
+#else
+  if (value == nullptr) {
+    unsetenv(name);
+  } else {
+    setenv(name, value, 1);
+  }
+#endif
+}
+
+// One file among many: its path, and what it must give.
+struct Expected {
+  Utf16Text path;
+  std::optional<std::string> digest;  // nothing: the error StandardFileDigest raises
+};
+
+class FileLanesTest : public ::testing::TestWithParam<LanePath> {
+ protected:
+  void SetUp() override {
+    if (!Supports(DetectCpuFeatures(), GetParam())) {
+      GTEST_SKIP() << "this processor has no " << LanePathName(GetParam()) << " path";
+    }
+    if (const char* before = std::getenv(kLanePathVariable)) {
+      saved_ = before;
+    }
+    SetVariable(kLanePathVariable, LanePathName(GetParam()));
+    ASSERT_EQ(ChooseLanePath().path, GetParam());
+  }
+  void TearDown() override { SetVariable(kLanePathVariable, saved_ ? saved_->c_str() : nullptr); }
+
+  Expected File(const std::string& name, std::size_t size) {
+    const auto bytes = Pattern(size, static_cast<std::uint32_t>(size * 31 + name.size()));
+    return {PathText(dir_.Write(name, bytes)), ReferenceDigest(bytes)};
+  }
+  static Expected Failing(Utf16Text path) { return {std::move(path), std::nullopt}; }
+
+  // Digests every path in one call and checks each outcome.
+  static void ExpectOutcomes(const std::vector<Expected>& expected) {
+    std::vector<TextView> views;
+    for (const auto& file : expected) {
+      views.emplace_back(file.path);
+    }
+    const auto outcomes = StandardFileDigests(views);
+    ASSERT_EQ(outcomes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(Numbered("file ", i));
+      if (expected[i].digest) {
+        ASSERT_TRUE(outcomes[i].digest) << (outcomes[i].error ? DescriptionOf(*outcomes[i].error) : "");
+        EXPECT_FALSE(outcomes[i].error);
+        EXPECT_EQ(Hex(*outcomes[i].digest), *expected[i].digest);
+      } else {
+        const RuntimeError alone = ErrorRaisedBy([&] { StandardFileDigest(expected[i].path); });
+        ASSERT_TRUE(outcomes[i].error);
+        EXPECT_FALSE(outcomes[i].digest);
+        EXPECT_EQ(outcomes[i].error->Number(), alone.Number());
+        EXPECT_EQ(DescriptionOf(*outcomes[i].error), DescriptionOf(alone));
+      }
+    }
+  }
+
+  TempDirectory dir_;
+  std::optional<std::string> saved_;
+};
+
+TEST_P(FileLanesTest, EveryLengthFrom0To200InOneCall) {
+  std::vector<Expected> files;
+  for (std::size_t size = 0; size <= 200; ++size) {
+    files.push_back(File(Numbered("f", size), size));
+  }
+  ExpectOutcomes(files);
+}
+
+// Sizes around a block, the padding's split and a lane's chunk, far more
+// files than lanes, and among them every kind of path that cannot be
+// digested: each keeps its place, and no pipe or device is waited on.
+TEST_P(FileLanesTest, MixedSizesWithFailingPathsAmongThem) {
+  const std::size_t chunk = kLaneChunkBytes;
+  const std::size_t sizes[] = {0,
+                               1,
+                               55,
+                               56,
+                               63,
+                               64,
+                               65,
+                               119,
+                               120,
+                               128,
+                               chunk - 1,
+                               chunk,
+                               chunk + 1,
+                               chunk + 56,
+                               2 * chunk + 7,
+                               3 * chunk + 17,
+                               1 << 20,
+                               (1 << 20) + 5,
+                               300000,
+                               5,
+                               4096};
+  std::vector<Expected> files;
+  files.push_back(Failing(PathText(dir_.Path() / "missing-first")));
+  std::size_t n = 0;
+  for (const std::size_t size : sizes) {
+    files.push_back(File(Numbered("a", n++), size));
+  }
+  files.push_back(Failing(PathText(dir_.Path())));
+  files.push_back(Failing(PathText(dir_.Path() / "missing")));
+  files.push_back(Failing(PathText(dir_.Path() / "no-folder" / "x")));
+  files.push_back(Failing(Utf16Text()));
+#if defined(_WIN32)
+  files.push_back(Failing(OLESTR("NUL")));
+  const std::wstring name = L"\\\\.\\pipe\\corvanta-file-lanes-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE server =
+      CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  files.push_back(Failing(Utf16Text(name.begin(), name.end())));
+#else
+  files.push_back(Failing(PathText("/dev/null")));
+  // Nothing writes to the pipe: a read from it would wait for ever.
+  const auto fifo = dir_.Path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  files.push_back(Failing(PathText(fifo)));
+#endif
+  for (const std::size_t size : sizes) {
+    files.push_back(File(Numbered("b", n++), size * 3 + 1));
+  }
+  files.push_back(Failing(PathText(dir_.Path() / "missing-last")));
+  ExpectOutcomes(files);
+#if defined(_WIN32)
+  CloseHandle(server);
+#endif
+}
+
+// A file that opens but whose first read fails drops out of its lane with
+// error 57, and the lane goes on with the next file.
+TEST_P(FileLanesTest, AReadThatFailsAmongOtherFiles) {
+#if defined(_WIN32)
+  const Utf16Text failing = OLESTR("Z:\\proc\\self\\mem");
+#else
+  const Utf16Text failing = PathText("/proc/self/mem");
+#endif
+  const RuntimeError alone = ErrorRaisedBy([&] { StandardFileDigest(failing); });
+  if (alone.Number() != ErrorNumber::DeviceIoError) {
+    GTEST_SKIP() << "no file here opens with a failing read: " << DescriptionOf(alone);
+  }
+  std::vector<Expected> files;
+  for (std::size_t i = 0; i < 40; ++i) {
+    files.push_back(i % 7 == 3 ? Failing(failing) : File(Numbered("c", i), i * 1000));
+  }
+  ExpectOutcomes(files);
+}
+
+#if !defined(_WIN32)
+// Each file is opened only when a lane takes it and closed when it ends:
+// with room for little more than one open file a lane, a hundred files
+// still all open.
+TEST_P(FileLanesTest, OpensOneFileALaneAtATime) {
+  std::vector<Expected> files;
+  for (std::size_t i = 0; i < 100; ++i) {
+    files.push_back(File(Numbered("d", i), (i * 7919) % 70000));
+  }
+  std::size_t used = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++used;
+  }
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = used + LaneCount(GetParam()) + 4;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  ExpectOutcomes(files);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileLanesTest, ::testing::Values(LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2),
+                         [](const ::testing::TestParamInfo<LanePath>& path) { return LanePathName(path.param); });
+
+}  // namespace
+}  // namespace corvanta
