@@ -81,8 +81,8 @@ class MultiLaneMd5 {
   std::size_t lanes_;
   std::size_t chunkBytes_;
   std::vector<Lane> lane_;
-  std::vector<std::uint8_t> buffers_;
-  std::vector<std::uint32_t> state_;  // word w of lane i at [w * lanes_ + i]
+  std::vector<std::uint8_t> buffers_;  // the lanes' buffers, from its first page boundary
+  std::vector<std::uint32_t> state_;   // word w of lane i at [w * lanes_ + i]
   std::vector<const std::uint8_t*> blocks_;
 };
 
