@@ -104,6 +104,27 @@ printf ABC >abc
 check "a changed file is named" 1 $'empty: OK\nabc: FAILED\na100000: OK\ncafé €.txt: OK' \
   "corvanta-md5: WARNING: 1 computed digest did NOT match" -j 0 -c list
 
+# Files in batches through HashFiles of the class Digest, on one thread and
+# on two, each path of the lanes forced in turn: every length up to 200
+# bytes and some around the lanes' chunks, with paths that cannot be read
+# among them. The lines are md5sum's digests as Md5_File writes them
+# (bytes 8 to 11, then 0 to 3, in capitals); the messages those of each
+# failing path on its own.
+mkdir folder
+batch=(missing)
+for i in $(seq 0 200) 16383 16384 16385 100000; do
+  head -c "$i" /dev/urandom >"n$i"
+  batch+=("n$i")
+  [ "$i" = 100 ] && batch+=(folder NUL)
+done
+batch_out=$(md5sum "${batch[@]}" 2>/dev/null | awk '{ d = toupper($1); print substr(d, 17, 8) substr(d, 1, 8) "  " $2 }')
+batch_err=$(for name in missing folder NUL; do "$wine_host" "$exe" "${options[@]}" -f "$name" 2>&1 >/dev/null </dev/null; done | tr -d '\r')
+for lanes in scalar sse2 avx2; do
+  CORVANTA_MD5_LANES=$lanes check "a batch of files on the $lanes path" 1 "$batch_out" "$batch_err" -f "${batch[@]}"
+  CORVANTA_MD5_LANES=$lanes check "batches on two threads on the $lanes path" 1 "$batch_out" "$batch_err" \
+    -j 2 --dispatch -f "${batch[@]}"
+done
+
 printf abc >abc
 # Lines and messages sent to one file keep the order in which they were made.
 checks=$((checks + 1))
