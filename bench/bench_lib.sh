@@ -68,3 +68,35 @@ bench_many_files() {
     echo "$file"
   done
 }
+
+# Prints the paths of 1,000 files of pseudo-random bytes of mixed sizes from
+# 0 bytes to 8 MiB, spread evenly over the logarithm of the size (the same
+# sizes on every run, about 500 MB in all), made once and kept in the data
+# folder.
+bench_mixed_files() {
+  local folder=$BENCH_DATA_DIR/mixed-1000 file size i=0
+  mkdir -p "$folder"
+  while read -r size; do
+    i=$((i + 1))
+    file=$folder/file-$i.bin
+    if [ "$(stat -c %s "$file" 2>/dev/null)" != "$size" ]; then
+      head -c "$size" /dev/urandom >"$file.part" && mv "$file.part" "$file"
+    fi
+    echo "$file"
+  done < <(awk 'BEGIN { srand(21); print 0; print 8388608
+                       for (i = 2; i < 1000; i++) printf "%d\n", exp(rand() * log(8388608)) }')
+}
+
+# Prints the COUNT processors (as a list for taskset -c) that were the most
+# idle over the last second: other work on a shared machine moves less of
+# what is pinned to them.
+bench_idle_cores() {
+  local count=$1 before after
+  before=$(grep -E '^cpu[0-9]+ ' /proc/stat)
+  sleep 1
+  after=$(grep -E '^cpu[0-9]+ ' /proc/stat)
+  # Idle time is the 4th and 5th numbers (idle, iowait) of each line.
+  paste <(echo "$before") <(echo "$after") |
+    awk -v n=11 '{ printf "%s %d\n", substr($1, 4), ($(n + 5) + $(n + 6)) - ($5 + $6) }' |
+    sort -k2,2nr | head -n "$count" | awk '{ print $1 }' | paste -sd, -
+}

@@ -4,17 +4,22 @@
 # - `corvanta-md5 -f` against `openssl md5` and `md5sum` on the largest
 #   file that Md5_File takes (268,435,455 bytes, made once); then the peak
 #   memory of `corvanta-md5 -f` on a 1 MiB file and on the large one;
-# - `corvanta-md5 -j 0 -f` against `md5sum` and against
-#   `xargs -P <processors> -n 4 md5sum` on 64 files of 4 MiB (made once);
-#   then the peak memory of `corvanta-md5 -j N -f` on those files for
-#   several N, and on 64 files of 4 KiB;
+# - `corvanta-md5 -j 1 -f` against `md5sum`, both pinned to one idle core,
+#   on 64 files of 4 MiB and on 1,000 files of mixed sizes from 0 B to
+#   8 MiB (made once);
+# - `corvanta-md5 -j 0 -f` against `xargs -P <processors> -n 4 md5sum` and
+#   against `md5sum` on the 64 files of 4 MiB, then both pinned to two idle
+#   cores against `xargs -P 2 -n 4 md5sum`; then the peak memory of
+#   `corvanta-md5 -j N -f` on those files for several N, on 64 files of
+#   4 KiB, and of -j 0;
 # - the start-up of `corvanta-md5 abc` against that of `md5sum` on a file
 #   of the same 3 bytes: in each of 25 rounds (STARTUP_ROUNDS) hyperfine
 #   runs both 100 times (STARTUP_RUNS), in turn first, and the ratio is
 #   the median of the rounds' ratios of median times.
 #
-#   bash bench/compare.sh              # all three
-#   CASES=many bash bench/compare.sh   # only the 64 files (CASES=large: only the one,
+#   bash bench/compare.sh              # all four
+#   CASES=many bash bench/compare.sh   # only -j 0 (CASES=large: only the one file,
+#                                      # CASES=onecore: only -j 1 on one core,
 #                                      # CASES=startup: only the start-up)
 #
 # ROUNDS (default 9) sets the number of rounds. BENCH_BUILD_DIR as for
@@ -27,7 +32,7 @@ bench_install_packages
 bench_build
 client=$BENCH_BUILD_DIR/corvanta-md5
 rounds=${ROUNDS:-9}
-cases=${CASES:-large,many,startup}
+cases=${CASES:-large,onecore,many,startup}
 processors=$(nproc)
 
 # seconds TOOL...: the wall-clock time of one run, in seconds.
@@ -93,49 +98,111 @@ large_file() {
     "$peak_small" "$peak_large" "$LARGEST_FILE_BYTES" $((peak_large - peak_small)) "$memory_verdict"
 }
 
-many_files() {
-  local files i j
-  mapfile -t files < <(bench_many_files)
-  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, $processors processors"
-  # -j 0 prints exactly what -f prints, and the digests are md5sum's.
-  if ! cmp -s <("$client" -j 0 -f "${files[@]}") <("$client" -f "${files[@]}") ||
-    ! cmp -s <("$client" -j 0 --standard -f "${files[@]}" | grep -E '^[0-9a-f]{32}  ') <(md5sum "${files[@]}"); then
-    echo "corvanta-md5 -j 0 -f does not agree with -f and md5sum on the files" >&2
+# paired "OURS_NAME|THEIRS_NAME" TARGET OURS THEIRS: runs the functions OURS
+# and THEIRS (each one run of a tool) in $rounds alternating rounds, each
+# round starting with the other, and prints each round, the median times
+# and the median of the rounds' ratios of their time to ours against
+# TARGET (none when empty); leaves that ratio in $paired_ratio.
+paired() {
+  local label=$1 target=$2 ours_fn=$3 theirs_fn=$4 i
+  local ours_label=${label%%|*} theirs_label=${label#*|} ours=() theirs=()
+  for ((i = 0; i < rounds; i++)); do
+    if ((i % 2 == 0)); then
+      ours+=("$(seconds "$ours_fn")")
+      theirs+=("$(seconds "$theirs_fn")")
+    else
+      theirs+=("$(seconds "$theirs_fn")")
+      ours+=("$(seconds "$ours_fn")")
+    fi
+    printf '  round %d: %s %ss  %s %ss\n' $((i + 1)) "$ours_label" "${ours[i]}" "$theirs_label" "${theirs[i]}"
+  done
+  paired_ratio=$(for ((i = 0; i < rounds; i++)); do awk -v a="${theirs[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
+  printf '  median time: %s %ss, %s %ss\n' "$ours_label" "$(printf '%s\n' "${ours[@]}" | median)" \
+    "$theirs_label" "$(printf '%s\n' "${theirs[@]}" | median)"
+  printf '  speed of %s / %s, median of the rounds: %.3f' "$ours_label" "$theirs_label" "$paired_ratio"
+  if [ -n "$target" ]; then
+    printf '  (target >= %s: %s)' "$target" "$(awk -v r="$paired_ratio" -v t="$target" 'BEGIN { print (r >= t) ? "met" : "NOT MET" }')"
+  fi
+  printf '\n'
+}
+
+# xargs_md5sum JOBS FILE...: md5sum on 4 files at a time, JOBS at once.
+xargs_md5sum() {
+  local jobs=$1
+  shift
+  printf '%s\0' "$@" | xargs -0 -P "$jobs" -n 4 md5sum
+}
+
+# The machine and its load, for the figures that follow.
+machine_banner() {
+  local flags feature has=()
+  flags=$(grep -m1 '^flags' /proc/cpuinfo)
+  for feature in avx2 avx512f; do
+    if grep -q -w "$feature" <<<"$flags"; then has+=("$feature yes"); else has+=("$feature no"); fi
+  done
+  printf '  processor: %s (%s); load average: %s\n' "$(awk -F": " '/^model name/ { print $2; exit }' /proc/cpuinfo)" \
+    "${has[0]}, ${has[1]}" "$(uptime | sed 's/.*load average: //')"
+}
+
+# Checks that `corvanta-md5 ARGS -f` prints what -f prints one file at a
+# time, and that --standard prints md5sum's lines.
+check_files_agree() {
+  local args=$1
+  shift
+  if ! cmp -s <("$client" $args -f "$@") <(for f in "$@"; do "$client" -f "$f"; done) ||
+    ! cmp -s <("$client" $args --standard -f "$@" | grep -E '^[0-9a-f]{32}  ') <(md5sum "$@"); then
+    echo "corvanta-md5 $args -f does not agree with -f on each file and with md5sum" >&2
     exit 1
   fi
-  local ours=() single=() parallel=()
-  for ((i = 0; i < rounds; i++)); do
-    for ((j = 0; j < 3; j++)); do
-      case $(((i + j) % 3)) in
-        0) ours+=("$(seconds "$client" -j 0 -f "${files[@]}")") ;;
-        1) single+=("$(seconds md5sum "${files[@]}")") ;;
-        2) parallel+=("$(seconds bash -c 'printf "%s\0" "$@" | xargs -0 -P "$0" -n 4 md5sum' "$processors" "${files[@]}")") ;;
-      esac
-    done
-    printf '  round %d: corvanta-md5 -j 0 %ss  md5sum %ss  xargs -P %d -n 4 md5sum %ss\n' $((i + 1)) "${ours[i]}" \
-      "${single[i]}" "$processors" "${parallel[i]}"
-  done
-  local to_single to_parallel
-  to_single=$(for ((i = 0; i < rounds; i++)); do awk -v a="${single[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
-  to_parallel=$(for ((i = 0; i < rounds; i++)); do awk -v a="${parallel[i]}" -v b="${ours[i]}" 'BEGIN { print a / b }'; done | median)
-  local bytes=$((64 * 4 * 1048576))
-  mb_per_s() { awk -v t="$1" -v n="$bytes" 'BEGIN { printf "%.0f", n / t / 1e6 }'; }
-  local ours_median single_median parallel_median
-  ours_median=$(printf '%s\n' "${ours[@]}" | median)
-  single_median=$(printf '%s\n' "${single[@]}" | median)
-  parallel_median=$(printf '%s\n' "${parallel[@]}" | median)
+}
 
-  bench_banner "results on ${#files[@]} files of 4 MiB"
-  printf '  median time: corvanta-md5 -j 0 -f %ss (%s MB/s), md5sum %ss (%s MB/s), xargs -P %d -n 4 md5sum %ss (%s MB/s)\n' \
-    "$ours_median" "$(mb_per_s "$ours_median")" "$single_median" "$(mb_per_s "$single_median")" "$processors" \
-    "$parallel_median" "$(mb_per_s "$parallel_median")"
-  printf '  speed of corvanta-md5 -j 0 -f / xargs -P %d md5sum, median of the rounds: %.3f  (target >= 0.90: %s)\n' \
-    "$processors" "$to_parallel" "$(awk -v r="$to_parallel" 'BEGIN { print (r >= 0.9) ? "met" : "NOT MET" }')"
-  printf '  speed of corvanta-md5 -j 0 -f / md5sum, median of the rounds:             %.3f\n' "$to_single"
+# One core: -j 1 -f on 64 files of 4 MiB and on 1,000 files of mixed sizes,
+# both sides pinned to the same idle core.
+one_core() {
+  local files mixed core
+  mapfile -t files < <(bench_many_files)
+  mapfile -t mixed < <(bench_mixed_files)
+  check_files_agree "-j 1" "${files[@]}"
+  check_files_agree "-j 1" "${mixed[@]:0:200}"
+  cat "${files[@]}" "${mixed[@]}" >/dev/null  # the page cache now holds them
+  core=$(bench_idle_cores 1)
+  ours_many() { taskset -c "$core" "$client" -j 1 -f "${files[@]}"; }
+  theirs_many() { taskset -c "$core" md5sum "${files[@]}"; }
+  ours_mixed() { taskset -c "$core" "$client" -j 1 -f "${mixed[@]}"; }
+  theirs_mixed() { taskset -c "$core" md5sum "${mixed[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, both on core $core"
+  machine_banner
+  paired "corvanta-md5 -j 1 -f|md5sum" 3.0 ours_many theirs_many
+  bench_banner "$rounds alternating rounds on ${#mixed[@]} files of 0 B to 8 MiB ($(cat "${mixed[@]}" | wc -c) bytes), both on core $core"
+  machine_banner
+  paired "corvanta-md5 -j 1 -f|md5sum" 2.0 ours_mixed theirs_mixed
+}
+
+# Every core, then two: -j 0 -f on 64 files of 4 MiB against md5sum on 4
+# files at a time, as many at once as there are processors; then peak memory.
+many_files() {
+  local files cores
+  mapfile -t files < <(bench_many_files)
+  check_files_agree "-j 0" "${files[@]}"
+  cat "${files[@]}" >/dev/null
+  ours_all() { "$client" -j 0 -f "${files[@]}"; }
+  theirs_all() { xargs_md5sum "$processors" "${files[@]}"; }
+  single_all() { md5sum "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, $processors processors"
+  machine_banner
+  paired "corvanta-md5 -j 0 -f|xargs -P $processors -n 4 md5sum" 2.0 ours_all theirs_all
+  paired "corvanta-md5 -j 0 -f|md5sum" "" ours_all single_all
+
+  cores=$(bench_idle_cores 2)
+  ours_two() { taskset -c "$cores" "$client" -j 0 -f "${files[@]}"; }
+  theirs_two() { taskset -c "$cores" bash -c 'printf "%s\0" "$@" | xargs -0 -P 2 -n 4 md5sum' _ "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, both on cores $cores"
+  machine_banner
+  paired "corvanta-md5 -j 0 -f|xargs -P 2 -n 4 md5sum" 2.5 ours_two theirs_two
 
   # Peak memory: the same for files of 4 KiB as for files of 4 MiB, and a
   # step per thread that does not depend on the files.
-  local small=() n
+  local small=() n all
   mapfile -t small < <(bench_many_files 4096)
   printf '  peak memory of corvanta-md5 -j N -f (KiB):\n'
   printf '    %-4s %12s %12s\n' N "4 MiB files" "4 KiB files"
@@ -143,6 +210,9 @@ many_files() {
     printf '    %-4s %12s %12s\n' "$n" "$(peak "$client" -j "$n" -f "${files[@]}")" \
       "$(peak "$client" -j "$n" -f "${small[@]}")"
   done
+  all=$(peak "$client" -j 0 -f "${files[@]}")
+  printf '  peak memory of corvanta-md5 -j 0 -f on %d processors: %s KiB  (target <= 16384 KiB: %s)\n' \
+    "$processors" "$all" "$( ((all <= 16384)) && echo met || echo "NOT MET")"
 }
 
 start_up() {
@@ -184,5 +254,6 @@ start_up() {
 }
 
 case ,$cases, in *,large,*) large_file ;; esac
+case ,$cases, in *,onecore,*) one_core ;; esac
 case ,$cases, in *,many,*) many_files ;; esac
 case ,$cases, in *,startup,*) start_up ;; esac
