@@ -1,9 +1,9 @@
 // The standard MD5 of files of any size, read in constant memory.
 //
-// FileChunks is one open file that yields its content chunk by chunk, so
-// that whatever digests it (one context here, a lane of a multi-message
-// engine elsewhere) takes each chunk as it comes. Failures are the file
-// stream's runtime errors (53, 57, 70, 75, 7), each describing the file.
+// FileChunks is one open file that yields its content chunk by chunk to
+// one context; many files at once are read straight into the buffers of
+// the multi-lane digest's lanes. Failures are the file stream's runtime
+// errors (53, 57, 70, 75, 7), each describing the file.
 #pragma once
 
 #include <cstddef>
@@ -61,10 +61,11 @@ struct FileDigestOutcome {
 // at a time in the lanes of the multi-lane digest (the path that
 // ChooseLanePath gives, or SSE2's instead of AVX2's for 8 files or fewer
 // when CORVANTA_MD5_LANES asks for none), each opened only when a lane
-// takes it, so that
-// memory stays the same whatever their number and sizes. One file's
-// failure is its outcome and does not stop the others; only running out of
-// memory for the results themselves raises error 7.
+// takes it, so that memory stays the same whatever their number and sizes
+// (one file a lane open, and the lanes' buffers). A lone file is digested
+// by StandardFileDigest. One file's failure is its outcome and does not
+// stop the others; only running out of memory for the results themselves
+// raises error 7.
 std::vector<FileDigestOutcome> StandardFileDigests(std::span<const TextView> paths);
 
 }  // namespace corvanta
