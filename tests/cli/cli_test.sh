@@ -550,6 +550,74 @@ group_jobs() {
   check "-j without a number" 2 "" "$E: option '-j' needs a number N (try 'corvanta-md5 --help')"$'\n' -f f1 -j
 }
 
+# one_by_one TAG [OPTION...] -- FILE...: runs the client once for each
+# file, as `OPTION... -f FILE` (one file, which the client digests on its
+# own), and keeps the lines, the messages and the worst exit status in
+# $work/TAG.*: what one run on all the files must print.
+one_by_one() {
+  local tag=$1 options=() status=0 file rc
+  shift
+  while [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  : >"$work/$tag.out"
+  : >"$work/$tag.err"
+  for file in "$@"; do
+    "$bin" "${options[@]}" -f "$file" </dev/null >>"$work/$tag.out" 2>>"$work/$tag.err"
+    rc=$?
+    if [ "$rc" -gt "$status" ]; then status=$rc; fi
+  done
+  echo "$status" >"$work/$tag.status"
+}
+
+# Runs of files digested in batches, on one thread and on several, print
+# what each file on its own prints: every length up to 200 bytes and
+# around the lanes' chunks, files that cannot be read among them, and a
+# file just over the largest that the class MD5 takes.
+group_batches() {
+  local d=$work i names=()
+  cd "$d" || exit 1
+  for i in $(seq 0 200) 16383 16384 16385 65536 1000000; do
+    head -c "$i" /dev/urandom >"n$i"
+    names+=("n$i")
+  done
+  mkfifo fifo
+  mkdir folder
+  truncate -s 268435456 over-the-limit
+  names=(missing "${names[@]:0:100}" fifo folder /dev/null over-the-limit "${names[@]:100}" "name with spaces")
+  printf abc >"name with spaces"
+  one_by_one alone -- "${names[@]}"
+  run_into batch -f "${names[@]}"
+  same "a batch prints what each file on its own prints" alone batch
+  run_into batch_jobs -j 4 -f "${names[@]}"
+  same "batches on 4 threads" alone batch_jobs
+  for lanes in scalar sse2 avx2; do
+    CORVANTA_MD5_LANES=$lanes run_into "batch_$lanes" -j 2 -f "${names[@]}"
+    same "batches on the $lanes path (or the widest narrower one there is)" alone "batch_$lanes"
+  done
+  one_by_one registers_alone --registers -- "${names[@]:90:30}"
+  run_into registers_batch -j 3 --registers -f "${names[@]:90:30}"
+  same "the registers after a file of a batch" registers_alone registers_batch
+  one_by_one standard_alone --standard -- "${names[@]}"
+  run_into standard_batch -j 3 --standard -f "${names[@]}"
+  same "the standard digests of a batch, of any size" standard_alone standard_batch
+  one_by_one dispatch_alone --dispatch -- "${names[@]:0:40}"
+  run_into dispatch_batch --dispatch -f "${names[@]:0:40}"
+  same "a batch by dispatch" dispatch_alone dispatch_batch
+  "$bin" -f "${names[@]}" >list 2>/dev/null </dev/null
+  printf x >>n7
+  rm n9
+  run_into check_alone -j 1 -c list
+  run_into check_jobs -j 3 -c list
+  same "-c checks in batches as one by one" check_alone check_jobs
+  if ! grep -q '^n7: FAILED$' "$work/check_jobs.out"; then
+    echo "FAIL -c in batches: a changed file is not reported"
+    failed=$((failed + 1))
+  fi
+}
+
 # Memory that runs out, made to run out the same way every time.
 group_faults() {
   local d=$work i names=() messages=""
@@ -618,7 +686,7 @@ group_faults() {
 
 case $group in
   texts | files | failures | order | permission | standard_input | options | standard | standard_check | \
-    standard_large | check | jobs | faults) "group_$group" ;;
+    standard_large | check | jobs | batches | faults) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "component/runtime/short_text.h"
 
@@ -49,6 +50,10 @@ class DigestClient {
   // Update(Bytes) with a byte array of `bytes`.
   virtual CallStatus Update(std::span<const std::uint8_t> bytes) = 0;
   virtual CallStatus Finish(std::string& digest) = 0;
+  // HashFiles(Paths), on the client's object of Digest, or on one that a
+  // client of MD5 makes for it: for each path, in order, its 32 digits, or
+  // the empty text where the result is Null.
+  virtual CallStatus HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) = 0;
 };
 
 }  // namespace corvanta::cli

@@ -1,6 +1,8 @@
 #include "digest_work.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "component/message_limits.h"
+#include "component/runtime/file_access.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_digest_work.h"
@@ -143,6 +146,159 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, co
 
 }  // namespace
 
+std::string ClassDigestText(const std::string& standard) {
+  std::string text = standard.substr(16, 8) + standard.substr(0, 8);
+  for (char& c : text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard) {
+  std::array<std::string, 4> registers;
+  for (std::size_t w = 0; w < registers.size(); ++w) {
+    std::uint32_t word = 0;
+    for (std::size_t byte = 0; byte < 4; ++byte) {
+      const auto value = static_cast<std::uint32_t>(std::stoul(standard.substr(8 * w + 2 * byte, 2), nullptr, 16));
+      word |= value << (8 * byte);
+    }
+    registers[w] = std::to_string(static_cast<std::int32_t>(word));
+  }
+  return registers;
+}
+
+namespace {
+
+bool IsStandardDigest(const std::string& text) {
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// Whether Md5_File takes the file by its length; when not, the outcome
+// says why, as DigestOne says it.
+bool WithinClassLimit(TextView path, DigestOutcome& outcome) {
+  ReadOnlyFile file;
+  if (file.Open(path) == FileFailure::None && file.Length() <= kLongestMessage) {
+    return true;
+  }
+  FailNamed(outcome, DescribeFileProblem(path));
+  return false;
+}
+
+void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
+                            std::span<DigestOutcome> outcomes) {
+  std::vector<std::size_t> taken;  // the files that go to HashFiles
+  std::vector<TextView> paths;
+  taken.reserve(files.size());
+  paths.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    outcomes[i] = DigestOutcome();
+    // The standard digest takes files of any size.
+    if (request.standard || WithinClassLimit(files[i].argument->text, outcomes[i])) {
+      taken.push_back(i);
+      paths.emplace_back(files[i].argument->text);
+    }
+  }
+  if (paths.empty()) {
+    return;
+  }
+  std::vector<std::string> digests;
+  const CallStatus status = client.HashFiles(paths, digests);
+  if (status.Failed() || digests.size() != paths.size()) {
+    // Without HashFiles (a module without the class Digest, say, or memory
+    // for all the files at once), each file on its own as before.
+    for (const std::size_t i : taken) {
+      outcomes[i] = DigestOneCaught(client, files[i], request);
+    }
+    return;
+  }
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    DigestOutcome& outcome = outcomes[taken[k]];
+    const std::string& digest = digests[k];
+    if (request.standard) {
+      // HashFile on a file that HashFiles gives Null for raises why.
+      if (IsStandardDigest(digest)) {
+        outcome.digest = digest;
+        outcome.made = true;
+      } else {
+        outcome = DigestOneCaught(client, files[taken[k]], request);
+      }
+      continue;
+    }
+    if (!IsStandardDigest(digest)) {
+      FailNamed(outcome, DescribeFileProblem(paths[k]));
+      continue;
+    }
+    outcome.digest = ClassDigestText(digest);
+    outcome.made = true;
+    if (request.readRegisters) {
+      outcome.registers = RegistersOfStandardDigest(digest);
+    }
+  }
+}
+
+}  // namespace
+
+void DigestFileBatch(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
+                     std::span<DigestOutcome> outcomes) noexcept {
+  if (files.size() == 1) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      outcomes[i] = DigestOneCaught(client, files[i], request);
+    }
+    return;
+  }
+  try {
+    DigestFileBatchOrThrow(client, files, request, outcomes);
+  } catch (const std::bad_alloc&) {
+    for (DigestOutcome& outcome : outcomes) {
+      outcome = DigestOutcome();
+      FailFixed(outcome, kOutOfMemoryText);
+    }
+  } catch (const std::exception&) {
+    for (DigestOutcome& outcome : outcomes) {
+      outcome = DigestOutcome();
+      FailFixed(outcome, kUnexpectedErrorText);
+    }
+  }
+}
+
+namespace {
+
+// The most files in one batch: enough that the lanes stay full between
+// the files, few enough that the paths and results stay small.
+constexpr std::size_t kMostFilesInBatch = 1024;
+// The files of a batch that fill the widest lanes, AVX2's 16 (SSE2's 8 take
+// them in turn).
+constexpr std::size_t kFilesToFillTheLanes = 16;
+
+// Digests inputs[first, end) in order: each run of files that follow one
+// another as one batch, anything else through DigestOne; standard input
+// is skipped when `skipStandardInput`. Calls done(i) for each input digested.
+template <typename Done>
+void DigestRange(DigestClient& client, std::span<const DigestInput> inputs, std::size_t first, std::size_t end,
+                 const DigestRequest& request, std::span<DigestOutcome> outcomes, bool skipStandardInput, Done&& done) {
+  std::size_t i = first;
+  while (i < end) {
+    if (inputs[i].kind != InputKind::File) {
+      if (inputs[i].kind != InputKind::StandardInput || !skipStandardInput) {
+        outcomes[i] = DigestOneCaught(client, inputs[i], request);
+        done(i);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t last = i;
+    while (last < end && inputs[last].kind == InputKind::File && last - i < kMostFilesInBatch) {
+      ++last;
+    }
+    DigestFileBatch(client, inputs.subspan(i, last - i), request, outcomes.subspan(i, last - i));
+    for (; i < last; ++i) {
+      done(i);
+    }
+  }
+}
+
+}  // namespace
+
 void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const DigestRequest& request,
                    const ModuleClassObject& classObject, DigestClient& client,
                    const std::function<void(std::size_t, const DigestOutcome&)>& finish) {
@@ -152,8 +308,14 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
   }
   const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs, parallel));
   if (threads <= 1) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      finish(i, DigestOneCaught(client, inputs[i], request));
+    // A batch's worth of outcomes at a time, however long the list.
+    std::vector<DigestOutcome> outcomes(std::min(inputs.size(), kMostFilesInBatch));
+    for (std::size_t base = 0; base < inputs.size(); base += outcomes.size()) {
+      const auto part = inputs.subspan(base, std::min(outcomes.size(), inputs.size() - base));
+      DigestRange(client, part, 0, part.size(), request, outcomes, false, [&](std::size_t i) {
+        finish(base + i, outcomes[i]);
+        outcomes[i] = DigestOutcome();
+      });
     }
     return;
   }
@@ -168,29 +330,51 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
       std::string error;
       std::unique_ptr<ModuleDigestClient> own;
       const char* noObject = nullptr;
-      try {
-        own = classObject.NewObject(error);
-      } catch (const std::bad_alloc&) {
-        noObject = kOutOfMemoryText;
-      } catch (const std::exception&) {
-        noObject = kUnexpectedErrorText;
-      }
-      for (std::size_t i = next.fetch_add(1); i < inputs.size(); i = next.fetch_add(1)) {
-        if (inputs[i].kind == InputKind::StandardInput) {
-          continue;
+      bool made = false;  // a thread that finds nothing left makes no object
+      for (;;) {
+        // A share of what is left, so that the threads run out together,
+        // but enough files to fill the lanes: a thread with fewer leaves
+        // most of its lanes idle, and a few full threads end sooner than
+        // many partly empty ones.
+        const std::size_t seen = next.load();
+        const std::size_t left = seen < inputs.size() ? inputs.size() - seen : 0;
+        const std::size_t share =
+            std::clamp<std::size_t>((left + threads - 1) / threads, kFilesToFillTheLanes, kMostFilesInBatch);
+        const std::size_t first = next.fetch_add(share);
+        if (first >= inputs.size()) {
+          break;
         }
-        if (own != nullptr) {
-          outcomes[i] = DigestOneCaught(*own, inputs[i], request);
-        } else if (noObject != nullptr) {
-          FailFixed(outcomes[i], noObject);
-        } else {
+        const std::size_t end = std::min(inputs.size(), first + share);
+        if (!made) {
+          made = true;
           try {
-            outcomes[i].reason = error;
+            own = classObject.NewObject(error);
           } catch (const std::bad_alloc&) {
-            FailFixed(outcomes[i], kOutOfMemoryText);
+            noObject = kOutOfMemoryText;
+          } catch (const std::exception&) {
+            noObject = kUnexpectedErrorText;
           }
         }
-        completions.MarkDone(i);
+        const auto mark = [&](std::size_t i) { completions.MarkDone(i); };
+        if (own != nullptr) {
+          DigestRange(*own, inputs, first, end, request, outcomes, true, mark);
+          continue;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+          if (inputs[i].kind == InputKind::StandardInput) {
+            continue;
+          }
+          if (noObject != nullptr) {
+            FailFixed(outcomes[i], noObject);
+          } else {
+            try {
+              outcomes[i].reason = error;
+            } catch (const std::bad_alloc&) {
+              FailFixed(outcomes[i], kOutOfMemoryText);
+            }
+          }
+          completions.MarkDone(i);
+        }
       }
     });
     for (std::size_t i = 0; i < inputs.size(); ++i) {

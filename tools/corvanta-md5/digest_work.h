@@ -57,13 +57,35 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const Di
 // The text of a call's failure: "error 6: Overflow".
 std::string CallErrorText(const CallStatus& status);
 
+// The class MD5's digest text from the 32 digits of the standard digest:
+// bytes 8 to 11, then bytes 0 to 3, as uppercase digits.
+std::string ClassDigestText(const std::string& standard);
+
+// RegisterA to RegisterD from the 32 digits of the standard digest: words
+// A to D, each lowest byte first, as signed decimal texts.
+std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard);
+
+// The files `files` (each of kind File) through one call of HashFiles,
+// their outcomes in `outcomes` as DigestOne gives them one by one: through
+// Md5_File the same digest text and registers, the refusal of a file over
+// 268,435,455 bytes and for a file without a digest the same reason; with
+// `standard`, HashFile's digest, and for a file that HashFiles gives Null
+// for what HashFile on it says. A batch of one, and one whose call fails,
+// go through DigestOne. Nothing is thrown.
+void DigestFileBatch(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
+                     std::span<DigestOutcome> outcomes) noexcept;
+
 // Digests every input and calls finish(index, outcome) for each, in input
-// order, on the calling thread. No exception leaves a worker thread: each
-// input that a worker could not digest gets its outcome with the reason. With `jobs` above 1 the files are digested
-// on up to `jobs` worker threads, each with an object of its own from the
-// class object (on Windows each in an apartment of its own); standard
-// input is always read by the calling thread with `client`, when its turn
-// comes.
+// order, on the calling thread. Files that follow one another are digested
+// in batches through DigestFileBatch. No exception leaves a worker thread:
+// each input that a worker could not digest gets its outcome with the
+// reason. With `jobs` above 1 the files are digested on up to `jobs` worker
+// threads, each taking the next batch of inputs (a share of those left
+// that shrinks as they run out, so that the threads end together, but
+// never fewer than fill the lanes) and each with an object of its own from
+// the class object once it has a batch (on Windows each in an apartment of
+// its own); standard input is always read by the calling thread with
+// `client`, when its turn comes.
 void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const DigestRequest& request,
                    const ModuleClassObject& classObject, DigestClient& client,
                    const std::function<void(std::size_t, const DigestOutcome&)>& finish);

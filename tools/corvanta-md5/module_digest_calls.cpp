@@ -1,5 +1,6 @@
 // The calls of IDigest that the client makes on an object of the class
-// Digest (--standard): through the vtable, or by name through IDispatch.
+// Digest (--standard), and HashFiles for the batches of files of either
+// class: through the vtable, or by name through IDispatch.
 #include <cstring>
 
 #include "module_digest_client.h"
@@ -123,6 +124,55 @@ CallStatus ModuleDigestClient::Finish(std::string& digest) {
   OwnedVariant result(api_);
   CallStatus status = Invoke(OLESTR("Finish"), DISPATCH_METHOD, {}, result.Get());
   digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
+  return status;
+}
+
+CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) {
+  digests.clear();
+  if (digest_ == nullptr && filesDigest_ == nullptr) {
+    filesDigest_ = classObject_.NewDigestObject();
+    if (filesDigest_ == nullptr) {
+      return {429, "the module has no class Digest"};
+    }
+  }
+  IDigest* const target = digest_ != nullptr ? digest_ : filesDigest_;
+  // The paths as a vector of texts, which the array owns.
+  SAFEARRAY* array = api_.CreateVector(VT_BSTR, 0, static_cast<ULONG>(paths.size()));
+  if (array == nullptr) {
+    return {7, "Out of memory"};
+  }
+  auto* elements = static_cast<BSTR*>(array->pvData);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    elements[i] = api_.AllocString(paths[i].data(), static_cast<UINT>(paths[i].size()));
+    // The null BSTR is the empty text.
+    if (elements[i] == nullptr && !paths[i].empty()) {
+      api_.DestroyArray(array);
+      return {7, "Out of memory"};
+    }
+  }
+  VARIANT argument;
+  api_.InitVariant(&argument);
+  argument.vt = VT_ARRAY | VT_BSTR;
+  argument.parray = array;
+  VARIANT result;
+  api_.InitVariant(&result);
+  CallStatus status = binding_ == Binding::Vtable ? StatusOf(target->HashFiles(argument, &result))
+                                                  : Invoke(target, OLESTR("HashFiles"), DISPATCH_METHOD,
+                                                           std::span<VARIANT>(&argument, 1), &result);
+  if (!status.Failed()) {
+    if (result.vt != (VT_ARRAY | VT_VARIANT) || result.parray == nullptr ||
+        result.parray->rgsabound[0].cElements != paths.size()) {
+      status = {13, "HashFiles gave no list of the paths' digests"};
+    } else {
+      const auto* values = static_cast<const VARIANT*>(result.parray->pvData);
+      digests.reserve(paths.size());
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        digests.push_back(values[i].vt == VT_BSTR ? Ascii(values[i].bstrVal) : std::string());
+      }
+    }
+  }
+  api_.ClearVariant(&result);
+  api_.ClearVariant(&argument);
   return status;
 }
 

@@ -37,6 +37,12 @@ std::unique_ptr<ModuleClassObject> ModuleClassObject::Load(const Utf16Text& modu
     error = std::string("the module has no class object for ") + ClassName(digestClass);
     return nullptr;
   }
+  // A module of the first release has no Digest: files go through Md5_File.
+  if (digestClass == DigestClass::MD5 &&
+      FAILED(api.GetClassObject(CLSID_Digest, IID_IClassFactory,
+                                reinterpret_cast<void**>(&classObject->digestFactory_)))) {
+    classObject->digestFactory_ = nullptr;
+  }
   return classObject;
 }
 
@@ -61,6 +67,28 @@ ModuleClassObject::~ModuleClassObject() {
   if (factory_ != nullptr) {
     factory_->Release();
   }
+  if (digestFactory_ != nullptr) {
+    digestFactory_->Release();
+  }
+}
+
+IDigest* ModuleClassObject::NewDigestObject() const {
+  IDigest* object = nullptr;
+  if (digestFactory_ != nullptr) {
+    if (FAILED(digestFactory_->CreateInstance(nullptr, IID_IDigest, reinterpret_cast<void**>(&object)))) {
+      return nullptr;
+    }
+    return object;
+  }
+#if defined(_WIN32)
+  CLSID digestClass{};
+  if (factory_ == nullptr && (FAILED(CLSIDFromProgID(kProgId_Digest, &digestClass)) ||
+                              FAILED(CoCreateInstance(digestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDigest,
+                                                      reinterpret_cast<void**>(&object))))) {
+    return nullptr;
+  }
+#endif
+  return object;
 }
 
 std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& error) const {
@@ -90,7 +118,7 @@ std::unique_ptr<ModuleDigestClient> ModuleClassObject::NewObject(std::string& er
   // The pointer is that of the interface asked for: _MD5 or IDigest.
   _MD5* md5 = class_ == DigestClass::MD5 ? static_cast<_MD5*>(object) : nullptr;
   IDigest* digest = class_ == DigestClass::Digest ? static_cast<IDigest*>(object) : nullptr;
-  std::unique_ptr<ModuleDigestClient> client(new (std::nothrow) ModuleDigestClient(api_, md5, digest, binding_));
+  std::unique_ptr<ModuleDigestClient> client(new (std::nothrow) ModuleDigestClient(*this, api_, md5, digest, binding_));
   if (client == nullptr) {
     if (md5 != nullptr) {
       md5->Release();
@@ -116,10 +144,16 @@ ThreadApartment::~ThreadApartment() {
 #endif
 }
 
-ModuleDigestClient::ModuleDigestClient(ModuleApi api, _MD5* md5, IDigest* digest, Binding binding)
-    : api_(api), object_(md5), digest_(digest), binding_(binding) {}
+ModuleDigestClient::ModuleDigestClient(const ModuleClassObject& classObject, ModuleApi api, _MD5* md5, IDigest* digest,
+                                       Binding binding)
+    : classObject_(classObject), api_(api), object_(md5), digest_(digest), binding_(binding) {}
 
-ModuleDigestClient::~ModuleDigestClient() { Dispatch()->Release(); }
+ModuleDigestClient::~ModuleDigestClient() {
+  if (filesDigest_ != nullptr) {
+    filesDigest_->Release();
+  }
+  Dispatch()->Release();
+}
 
 IDispatch* ModuleDigestClient::Dispatch() const {
   return object_ != nullptr ? static_cast<IDispatch*>(object_) : static_cast<IDispatch*>(digest_);
@@ -165,13 +199,18 @@ CallStatus ModuleDigestClient::StatusOf(HRESULT status) {
 }
 
 CallStatus ModuleDigestClient::Invoke(const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result) {
+  return Invoke(Dispatch(), name, flags, arguments, result);
+}
+
+CallStatus ModuleDigestClient::Invoke(IDispatch* target, const OLECHAR* name, WORD flags, std::span<VARIANT> arguments,
+                                      VARIANT* result) {
   Name member{};
   for (std::size_t i = 0; name[i] != 0 && i + 1 < sizeof member.text / sizeof member.text[0]; ++i) {
     member.text[i] = name[i];
   }
   LPOLESTR names[] = {member.text};
   DISPID dispid = DISPID_UNKNOWN;
-  IDispatch* const object = Dispatch();
+  IDispatch* const object = target;
   HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid);
   if (FAILED(hr)) {
     return StatusOf(hr);

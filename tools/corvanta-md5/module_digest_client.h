@@ -48,6 +48,11 @@ class ModuleClassObject {
   // makes none.
   std::unique_ptr<ModuleDigestClient> NewObject(std::string& error) const;
 
+  // A new object of the class Digest for the calling thread under the same
+  // rules, for the batches of files of a run of MD5; null when the module
+  // or the registry has no such class.
+  IDigest* NewDigestObject() const;
+
  private:
   ModuleClassObject(ModuleApi api, Binding binding, DigestClass digestClass)
       : api_(api), binding_(binding), class_(digestClass) {}
@@ -56,6 +61,8 @@ class ModuleClassObject {
   Binding binding_;
   DigestClass class_;
   IClassFactory* factory_ = nullptr;  // the module's class object, unless registered
+  // The module's class object of Digest beside that of MD5, when it has one.
+  IClassFactory* digestFactory_ = nullptr;
   CLSID registeredClass{};
 };
 
@@ -92,11 +99,12 @@ class ModuleDigestClient final : public DigestClient {
   CallStatus Reset() override;
   CallStatus Update(std::span<const std::uint8_t> bytes) override;
   CallStatus Finish(std::string& digest) override;
+  CallStatus HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) override;
 
  private:
   friend class ModuleClassObject;
   // Takes over the reference to one object: `md5` or `digest`, the other null.
-  ModuleDigestClient(ModuleApi api, _MD5* md5, IDigest* digest, Binding binding);
+  ModuleDigestClient(const ModuleClassObject& classObject, ModuleApi api, _MD5* md5, IDigest* digest, Binding binding);
 
   // The object's IDispatch, of whichever class it is.
   IDispatch* Dispatch() const;
@@ -105,17 +113,21 @@ class ModuleDigestClient final : public DigestClient {
 
   // The outcome of a vtable call, with the error information it left.
   CallStatus StatusOf(HRESULT status);
-  // A call by name; the arguments in parameter order.
+  // A call by name on the object, or on `target`; the arguments in
+  // parameter order.
   CallStatus Invoke(const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result);
+  CallStatus Invoke(IDispatch* target, const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result);
   CallStatus TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name, TextView text,
                       std::string& digest);
   CallStatus TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name, WORD flags,
                       std::string& text);
   std::string Ascii(BSTR text) const;
 
+  const ModuleClassObject& classObject_;
   ModuleApi api_;
-  _MD5* object_;     // the object of MD5, or null
-  IDigest* digest_;  // the object of Digest, or null
+  _MD5* object_;                    // the object of MD5, or null
+  IDigest* digest_;                 // the object of Digest, or null
+  IDigest* filesDigest_ = nullptr;  // the Digest of an object of MD5's batches, made by the first
   Binding binding_;
 };
 
