@@ -266,9 +266,11 @@ namespace {
 // The most files in one batch: enough that the lanes stay full between
 // the files, few enough that the paths and results stay small.
 constexpr std::size_t kMostFilesInBatch = 1024;
-// The files of a batch that fill the widest lanes, AVX2's 16 (SSE2's 8 take
-// them in turn).
-constexpr std::size_t kFilesToFillTheLanes = 16;
+// The fewest files of a thread's batch: the 8 that fill SSE2's lanes, which
+// take a batch of 8 or fewer. A thread of 16 files (AVX2's lanes) digests
+// more bytes a second, but on many cores the files end sooner spread over
+// twice as many threads.
+constexpr std::size_t kFilesToFillTheLanes = 8;
 
 // Digests inputs[first, end) in order: each run of files that follow one
 // another as one batch, anything else through DigestOne; standard input
