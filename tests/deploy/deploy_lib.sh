@@ -75,3 +75,22 @@ win64_program() { "$wine64_loader" "$@"; }
 
 # no_crlf: standard input without carriage returns.
 no_crlf() { tr -d '\r'; }
+
+# Every identifier of the component that a registry entry can name: each
+# class's CLSID and ProgID, each library's LIBID and each interface's IID
+# (GUIDs without their braces), from component/registration.txt.
+component_identifiers=()
+for name in "${CLASSES[@]}"; do component_identifiers+=("${CLASS_CLSID[$name]:1:36}" "${CLASS_PROGID[$name]}"); done
+for name in "${LIBRARIES[@]}"; do component_identifiers+=("${LIBRARY_LIBID[$name]:1:36}"); done
+for name in "${INTERFACES[@]}"; do component_identifiers+=("${INTERFACE_IID[$name]:1:36}"); done
+unset name
+
+# names_no_identifier EXPORT: the registry export EXPORT (the UTF-16 of
+# reg export) holds no key or value naming any of component_identifiers,
+# case-insensitively; the lines that do are printed.
+names_no_identifier() {
+  local patterns=() identifier found
+  for identifier in "${component_identifiers[@]}"; do patterns+=(-e "$identifier"); done
+  found=$(iconv -f UTF-16LE -t UTF-8 "$1" | no_crlf | grep -iF "${patterns[@]}")
+  [ -z "$found" ] || { sed 's/^/  left: /' <<<"$found" | head -n 20; return 1; }
+}

@@ -6,13 +6,15 @@
 # it installs into Program Files (x86); the x64 installer in a 64-bit one.
 #  - the package carries the fixed product and upgrade codes and version;
 #  - a silent install exits 0 and puts each module in its Program Files;
-#  - the Windows suite's VBScript (tests/windows/md5_suite.vbs, which
-#    creates the class by ProgID) then passes from each host that matches
-#    a module (32-bit cscript; with x64 also 64-bit cscript), and each host
-#    loads its own module;
+#  - the Windows suite's VBScript suites of both classes
+#    (tests/windows/md5_suite.vbs and digest_suite.vbs, which create MD5
+#    and Digest by ProgID) then pass from each host that matches a module
+#    (32-bit cscript; with x64 also 64-bit cscript), and each host loads
+#    its own module; a host that matches no module finds neither class;
 #  - installing again over the installed copy exits 0 and changes nothing;
 #  - a silent uninstall exits 0 and leaves no file, and no key or value
-#    anywhere in the registry that names the CLSID, ProgID, LIBID or IID;
+#    anywhere in the registry that names a CLSID, ProgID, LIBID or IID of
+#    component/registration.txt (any class, library or interface);
 #  - a second uninstall exits 0 (Wine; see docs/guide.md for Windows);
 #  - after all that the package installs and uninstalls as the first time;
 #  - removing by the product code works too, and once the product is gone
@@ -55,6 +57,7 @@ drive_c=$WINEPREFIX/drive_c
 views=(/reg:32)
 [ "$WINEARCH" = win64 ] && views=(/reg:32 /reg:64)
 script=$(windows_path "$(dirname "$0")/../windows/md5_suite.vbs")
+digest_script=$(windows_path "$(dirname "$0")/../windows/digest_suite.vbs")
 package=$(windows_path "$msi")
 
 # property NAME: a property of the package's Property table.
@@ -74,9 +77,9 @@ msiexec() {
   check "msiexec $action${3:+ $3} /qn exits with $expected (got $status)" [ "$status" -eq "$expected" ]
 }
 
-# works_from_hosts: every matching host passes the VBScript suite, which
-# creates the class by ProgID, and loads the module of its own bitness from
-# the installed folder.
+# works_from_hosts: every matching host passes the VBScript suites of both
+# classes, which create them by ProgID, and loads the module of its own
+# bitness from the installed folder.
 works_from_hosts() {
   local i host folder output
   for i in "${!hosts[@]}"; do
@@ -87,11 +90,19 @@ works_from_hosts() {
     check "$host cscript passes the VBScript suite by ProgID" grep -qx 'DONE fails=0' <<<"$output"
     check "$host cscript loads C:\\$folder\\CorvantaMD5\\CorvantaMD5.dll" \
       grep -qiF "Loaded L\"C:\\\\$folder\\\\CorvantaMD5\\\\CorvantaMD5.dll\"" <<<"$output"
+    output=$(WINEDEBUG=-all,+loaddll "$host" cscript //nologo "$digest_script" 2>&1 | no_crlf)
+    grep -v ':trace:loaddll:' <<<"$output" | grep -v '^ok ' | sed "s/^/  [$host] /"
+    check "$host cscript passes the VBScript suite of Digest by ProgID" grep -qx 'DONE fails=0' <<<"$output"
+    check "$host cscript loads C:\\$folder\\CorvantaMD5\\CorvantaMD5.dll for Digest" \
+      grep -qiF "Loaded L\"C:\\\\$folder\\\\CorvantaMD5\\\\CorvantaMD5.dll\"" <<<"$output"
   done
   if [ -n "$unmatched_host" ]; then
     output=$("$unmatched_host" cscript //nologo "$script" 2>&1 | no_crlf)
     check "$unmatched_host cscript finds no class (error 429)" \
       grep -qF 'FAIL CreateObject("CorvantaMD5.MD5"): error 429' <<<"$output"
+    output=$("$unmatched_host" cscript //nologo "$digest_script" 2>&1 | no_crlf)
+    check "$unmatched_host cscript finds no class Digest (error 429)" \
+      grep -qF 'FAIL CreateObject("CorvantaMD5.Digest"): error 429' <<<"$output"
   fi
 }
 
@@ -115,9 +126,8 @@ removed() {
       win32_program reg export "$root" "$(windows_path "$export_file")" /y "$view" >/dev/null 2>&1
       check "$root exported ($view)" [ -s "$export_file" ]
       # The export is UTF-16; iconv makes it searchable.
-      check "no entry in $root ($view) names the CLSID, ProgID, LIBID or IID" \
-        bash -c '! iconv -f UTF-16LE -t UTF-8 "$1" | grep -qiF -e "$2" -e "$3" -e "$4" -e "$5"' _ "$export_file" \
-        "${CLSID:1:36}" "$PROGID" "${LIBID:1:36}" "${IID:1:36}"
+      check "no entry in $root ($view) names a CLSID, ProgID, LIBID or IID of ${CLASSES[*]}" \
+        names_no_identifier "$export_file"
     done
   done
 }
