@@ -8,8 +8,10 @@
 #  - the second is refused (1603, which Wine's exit status shows as 67):
 #    the log shows the other product found, and the package holds the
 #    message that names it;
-#  - the first then still works from every host it serves, and is the one
-#    product; removing it leaves nothing.
+#  - the first then still works from every host it serves, both classes
+#    by ProgID, and is the one product; removing it leaves no file and no
+#    entry in either view of HKLM that names any class, ProgID, library or
+#    interface of the component.
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
@@ -23,6 +25,7 @@ msi_x64=$dist/CorvantaMD5-$PRODUCT_VERSION-x64.msi
 fresh_prefix msi-architectures win64
 drive_c=$WINEPREFIX/drive_c
 digest_script=$(windows_path "$(dirname "$0")/../windows/host_digest.vbs")
+standard_script=$(windows_path "$(dirname "$0")/../windows/host_standard_digest.vbs")
 log=$deploy_work/msi-architectures.log
 
 msiexec() {
@@ -33,12 +36,14 @@ msiexec() {
   check "msiexec $1 $(basename "$2") /qn exits with $3 (got $status)" [ "$status" -eq "$3" ]
 }
 
-# works_from HOST...: each host creates the class by ProgID.
+# works_from HOST...: each host creates both classes by ProgID.
 works_from() {
   local host
   for host in "$@"; do
     check "$host: CreateObject(\"$PROGID\").MD5(\"abc\") gives D6963F7D90015098" \
       [ "$("$host" cscript //nologo "$digest_script" 2>&1 | no_crlf)" = D6963F7D90015098 ]
+    check "$host: CreateObject(\"${CLASS_PROGID[Digest]}\").HashText(\"abc\") gives 900150983cd24fb0d6963f7d28e17f72" \
+      [ "$("$host" cscript //nologo "$standard_script" 2>&1 | no_crlf)" = 900150983cd24fb0d6963f7d28e17f72 ]
   done
 }
 
@@ -53,9 +58,17 @@ refused() {
 }
 
 nothing_left() {
-  local folder
+  local folder view export_file
   for folder in "Program Files" "Program Files (x86)"; do
     check "$folder\\CorvantaMD5 is removed" [ ! -e "$drive_c/$folder/CorvantaMD5" ]
+  done
+  for view in 32 64; do
+    export_file=$deploy_work/msi-architectures-hklm-$view.reg
+    rm -f "$export_file"
+    win32_program reg export HKLM "$(windows_path "$export_file")" /y "/reg:$view" >/dev/null 2>&1
+    check "HKLM exported (/reg:$view)" [ -s "$export_file" ]
+    check "no entry in HKLM (/reg:$view) names a CLSID, ProgID, LIBID or IID of ${CLASSES[*]}" \
+      names_no_identifier "$export_file"
   done
 }
 

@@ -3,10 +3,11 @@
 # DllRegisterServer:
 #   msi-registry-test.sh x86|x64 DIST
 # In one clean prefix regsvr32 registers the module where the installer
-# puts it; in another the installer runs. Every key and value under the
-# class's CLSID, the ProgID, the type library's LIBID and the interface's
-# IID must be the same in both, in every registry view that a module of the
-# package uses.
+# puts it; in another the installer runs. Every key and value under each
+# class's CLSID and ProgID, each type library's LIBID and each interface's
+# IID of component/registration.txt must be the same in both, in every
+# registry view that a module of the package uses, and each class must be
+# served by the module of the view's bitness.
 #
 # One difference is the platform's: Wine's RegisterTypeLib writes the
 # library's FLAGS with the loader's "has a disk image" flag (8) added to the
@@ -33,7 +34,10 @@ case $arch in
   *) echo "unknown architecture $arch" >&2; exit 2 ;;
 esac
 
-keys=("CLSID\\$CLSID" "$PROGID" "TypeLib\\$LIBID" "Interface\\$IID")
+keys=()
+for name in "${CLASSES[@]}"; do keys+=("CLSID\\${CLASS_CLSID[$name]}" "${CLASS_PROGID[$name]}"); done
+for name in "${LIBRARIES[@]}"; do keys+=("TypeLib\\${LIBRARY_LIBID[$name]}"); done
+for name in "${INTERFACES[@]}"; do keys+=("Interface\\${INTERFACE_IID[$name]}"); done
 
 # registration VIEW: the component's keys in one registry view of the
 # current prefix, as reg prints them, FLAGS 8 read as 0.
@@ -46,8 +50,9 @@ registration() {
     { flags = ($0 ~ /\\FLAGS$/); print }'
 }
 
-# serves DUMP MODULE: whether the class's InprocServer32 in DUMP is MODULE.
-serves() { grep -A1 -F "\\InprocServer32" "$1" | grep -qxF "    (Default)    REG_SZ    $2"; }
+# serves DUMP CLSID MODULE: whether the class's InprocServer32 in DUMP is
+# MODULE.
+serves() { grep -A1 -ixF "HKEY_CLASSES_ROOT\\CLSID\\$2\\InprocServer32" "$1" | grep -qxF "    (Default)    REG_SZ    $3"; }
 
 # dump NAME: every view's registration into build/deploy/NAME-VIEW.txt.
 dump() {
@@ -90,7 +95,10 @@ for i in "${!views[@]}"; do
   view=${views[$i]}
   selfreg=$deploy_work/regsvr32-$arch-$view.txt
   installed=$deploy_work/msi-$arch-$view.txt
-  check "the $view-bit view's class is served by ${servers[$i]}" serves "$installed" "${servers[$i]}"
+  for name in "${CLASSES[@]}"; do
+    check "the $view-bit view's class $name is served by ${servers[$i]}" serves "$installed" "${CLASS_CLSID[$name]}" \
+      "${servers[$i]}"
+  done
   if diff -u "$selfreg" "$installed"; then
     pass "the $view-bit view: the installer's keys and values are those of DllRegisterServer"
   else

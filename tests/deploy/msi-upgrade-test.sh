@@ -4,20 +4,21 @@
 #   msi-upgrade-test.sh OLDER_DIST NEWER_DIST
 # Each DIST is what scripts/package.sh writes, NEWER_DIST from a tree whose
 # VERSION is higher. In a clean 32-bit prefix, with the x86 installers:
-#  - the older one installs and works by ProgID;
+#  - the older one installs and both its classes work by ProgID;
 #  - the newer one installed over it exits 0 and leaves one product, the
 #    newer (one entry in Programs and Features, with its version, no
-#    Modify button, and the help and about links), which works by ProgID;
+#    Modify button, and the help and about links), whose classes both work
+#    by ProgID;
 #  - removing it leaves no file, no product and no registry entry that
-#    names the component;
+#    names any class, ProgID, library or interface of the component;
 #  - with the newer one installed, the older one is refused (1603, which
 #    Wine's exit status shows as 67) with the message that says why (the
 #    package's launch condition; Wine's log shows the newer product found
 #    as a downgrade), and the newer one is still the one product and
 #    still works;
-#  - with its module and ProgID deleted, a repair (REINSTALL=ALL
-#    REINSTALLMODE=amus, what msiexec /famus does on Windows) makes it work
-#    again.
+#  - with its module and both ProgIDs deleted, a repair (REINSTALL=ALL
+#    REINSTALLMODE=amus, what msiexec /famus does on Windows) makes both
+#    classes work again.
 set -uo pipefail
 source "$(dirname "$0")/deploy_lib.sh"
 
@@ -35,6 +36,7 @@ trap 'finish >/dev/null' EXIT
 fresh_prefix msi-upgrade win32
 drive_c=$WINEPREFIX/drive_c
 digest_script=$(windows_path "$(dirname "$0")/../windows/host_digest.vbs")
+standard_script=$(windows_path "$(dirname "$0")/../windows/host_standard_digest.vbs")
 log=$deploy_work/msi-upgrade.log
 
 # msiexec ACTION PACKAGE EXPECTED [PROPERTY...]: a silent run, logged, and
@@ -51,6 +53,8 @@ msiexec() {
 works_by_progid() {
   check "CreateObject(\"$PROGID\").MD5(\"abc\") gives D6963F7D90015098" \
     [ "$(win32_program cscript //nologo "$digest_script" 2>&1 | no_crlf)" = D6963F7D90015098 ]
+  check "CreateObject(\"${CLASS_PROGID[Digest]}\").HashText(\"abc\") gives 900150983cd24fb0d6963f7d28e17f72" \
+    [ "$(win32_program cscript //nologo "$standard_script" 2>&1 | no_crlf)" = 900150983cd24fb0d6963f7d28e17f72 ]
 }
 
 # products: the entries of Programs and Features named $PRODUCT_NAME, one a
@@ -91,9 +95,8 @@ nothing_left() {
   check "Programs and Features lists no $PRODUCT_NAME" [ -z "$(products)" ]
   rm -f "$export_file"
   win32_program reg export HKLM "$(windows_path "$export_file")" /y >/dev/null 2>&1
-  check "no entry in HKLM names the CLSID, ProgID, LIBID or IID" \
-    bash -c '! iconv -f UTF-16LE -t UTF-8 "$1" | grep -qiF -e "$2" -e "$3" -e "$4" -e "$5"' _ "$export_file" \
-    "${CLSID:1:36}" "$PROGID" "${LIBID:1:36}" "${IID:1:36}"
+  check "HKLM exported" [ -s "$export_file" ]
+  check "no entry in HKLM names a CLSID, ProgID, LIBID or IID of ${CLASSES[*]}" names_no_identifier "$export_file"
 }
 
 echo "-- $older_version, then $newer_version over it"
@@ -124,10 +127,13 @@ check "the package refuses a downgrade with a message naming it" bash -c \
 the_one_product "$newer_code" "$newer_version"
 works_by_progid
 
-echo "-- repairing $newer_version after its module and ProgID were deleted"
+echo "-- repairing $newer_version after its module and ProgIDs were deleted"
 rm -f "$drive_c/Program Files/CorvantaMD5/CorvantaMD5.dll"
 win32_program reg delete "HKCR\\$PROGID" /f >/dev/null 2>&1
+win32_program reg delete "HKCR\\${CLASS_PROGID[Digest]}" /f >/dev/null 2>&1
 check "the class is gone" [ "$(win32_program cscript //nologo "$digest_script" 2>&1 | no_crlf)" != D6963F7D90015098 ]
+check "the class Digest is gone" \
+  [ "$(win32_program cscript //nologo "$standard_script" 2>&1 | no_crlf)" != 900150983cd24fb0d6963f7d28e17f72 ]
 msiexec /i "$newer" 0 REINSTALL=ALL REINSTALLMODE=amus
 works_by_progid
 the_one_product "$newer_code" "$newer_version"
