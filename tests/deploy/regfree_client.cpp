@@ -135,8 +135,8 @@ void ByProgId(const char* what, const wchar_t* progId, const wchar_t* method, co
 // that a script leaves out, given as the IDL's default.
 void DigestByClassId() {
   Ref<IDigest> object;
-  const HRESULT hr = CoCreateInstance(corvanta::CLSID_Digest, nullptr, CLSCTX_INPROC_SERVER, corvanta::IID_IDigest,
-                                      object.OutVoid());
+  const HRESULT hr =
+      CoCreateInstance(corvanta::CLSID_Digest, nullptr, CLSCTX_INPROC_SERVER, corvanta::IID_IDigest, object.OutVoid());
   if (FAILED(hr) || !object) {
     Check(false, "Digest by CLSID", Status(hr));
     return;
