@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "component/dispatch_arguments.h"
 #include "component/identifiers.h"
@@ -49,10 +50,10 @@ std::size_t RequiredParameters(const MemberInfo& member) {
 // missing optional argument.
 bool IsMissing(const VARIANTARG& argument) { return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND; }
 
-// Where in rgvarg the argument of each parameter is, first parameter first,
-// and whether the caller gave one.
+// Where in rgvarg the argument of each parameter is, first parameter first;
+// kNotGiven for a parameter that the caller gave no argument for.
 using ArgumentPositions = std::array<UINT, kMostParameters>;
-using GivenArguments = std::array<bool, kMostParameters>;
+constexpr UINT kNotGiven = ~0U;
 
 // The named arguments come first in rgvarg, element i for the parameter
 // whose DISPID (its position) is rgdispidNamedArgs[i]; the positional ones
@@ -64,30 +65,62 @@ using GivenArguments = std::array<bool, kMostParameters>;
 // arguments than parameters; those left without one are optional or
 // refused after this.
 HRESULT PlaceArguments(const MemberInfo& member, const DISPPARAMS& parameters, ArgumentPositions& positions,
-                       GivenArguments& given, UINT* argumentError) {
+                       UINT* argumentError) {
   const UINT count = parameters.cArgs;
   const UINT named = parameters.cNamedArgs;
   const std::size_t parameterCount = member.parameters.size();
+  positions.fill(kNotGiven);
   for (UINT p = 0; p < count - named; ++p) {
     positions[p] = count - 1 - p;
-    given[p] = true;
   }
   for (UINT i = 0; i < named; ++i) {
     DISPID id = parameters.rgdispidNamedArgs[i];
     if (member.kind == MemberKind::PropertyPut && id == DISPID_PROPERTYPUT) {
       id = static_cast<DISPID>(parameterCount - 1);
     }
-    if (id < 0 || static_cast<std::size_t>(id) >= parameterCount || given[static_cast<std::size_t>(id)]) {
+    if (id < 0 || static_cast<std::size_t>(id) >= parameterCount ||
+        positions[static_cast<std::size_t>(id)] != kNotGiven) {
       if (argumentError != nullptr) {
         *argumentError = i;
       }
       return DISP_E_PARAMNOTFOUND;
     }
-    given[static_cast<std::size_t>(id)] = true;
     positions[static_cast<std::size_t>(id)] = i;
   }
   return S_OK;
 }
+
+// The bound arguments of one call, one for each parameter of the member.
+// Only those are made: a call of one parameter then clears one argument
+// rather than the most that any member takes.
+class BoundArgumentList {
+ public:
+  explicit BoundArgumentList(std::size_t count) : count_(count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      // Default-initialised, so that each member is set once by its own
+      // initialiser rather than the whole object cleared first.
+      arguments_[i] = new (&items_[i]) BoundArgument;
+    }
+  }
+  BoundArgumentList(const BoundArgumentList&) = delete;
+  BoundArgumentList& operator=(const BoundArgumentList&) = delete;
+  ~BoundArgumentList() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      items_[i].~BoundArgument();
+    }
+  }
+
+  // The arguments of the member's parameters, null past the last.
+  const BoundArguments& Arguments() const { return arguments_; }
+
+ private:
+  std::size_t count_;
+  BoundArguments arguments_{};
+  // Storage for the most parameters, of which the first count_ are made.
+  union {
+    BoundArgument items_[kMostParameters];
+  };
+};
 
 // Fills the exception record from the failure status and the error
 // information that the member left; the information stays with the thread.
@@ -148,30 +181,25 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     return E_INVALIDARG;
   }
   const std::size_t count = member->parameters.size();
-  if (parameters->cArgs > count || parameters->cArgs < RequiredParameters(*member)) {
+  // Most calls give every argument, and then none need be looked at.
+  if (parameters->cArgs > count || (parameters->cArgs < count && parameters->cArgs < RequiredParameters(*member))) {
     return DISP_E_BADPARAMCOUNT;
   }
   if (parameters->cArgs != 0 && parameters->rgvarg == nullptr) {
     return E_INVALIDARG;
   }
-  ArgumentPositions positions{};
-  GivenArguments given{};
-  const HRESULT placed = PlaceArguments(*member, *parameters, positions, given, argumentError);
+  ArgumentPositions positions;
+  const HRESULT placed = PlaceArguments(*member, *parameters, positions, argumentError);
   if (FAILED(placed)) {
     return placed;
   }
 
-  // Separate objects rather than an array of them: each is then cleared
-  // with a few vector stores instead of one long string store, which costs
-  // more than the rest of a short call's dispatch.
-  BoundArgument first;
-  BoundArgument second;
-  BoundArgument third;
-  static_assert(kMostParameters == 3, "one BoundArgument for each parameter");
-  const BoundArguments arguments = {&first, &second, &third};
+  const BoundArgumentList bound(count);
+  const BoundArguments& arguments = bound.Arguments();
   for (std::size_t i = 0; i < count; ++i) {
     const ParameterInfo& parameter = member->parameters[i];
-    const bool missing = !given[i] || (parameter.defaultText != nullptr && IsMissing(parameters->rgvarg[positions[i]]));
+    const bool missing =
+        positions[i] == kNotGiven || (parameter.defaultText != nullptr && IsMissing(parameters->rgvarg[positions[i]]));
     if (missing) {
       if (parameter.defaultText == nullptr) {
         return DISP_E_PARAMNOTFOUND;
@@ -192,10 +220,10 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     }
   }
 
-  if (member->writesArguments && count == 2 && second.IsSameVariableAs(first)) {
+  if (member->writesArguments && count == 2 && arguments[1]->IsSameVariableAs(*arguments[0])) {
     // One variable for both parameters: the member writes the first back
     // before it reads the second, and sees its own write.
-    second.ShareIntegerOf(first);
+    arguments[1]->ShareIntegerOf(*arguments[0]);
   }
 
   if (result != nullptr) {

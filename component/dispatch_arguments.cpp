@@ -79,9 +79,14 @@ std::size_t BytesOfNumber(VARTYPE type) {
 
 }  // namespace
 
-BoundArgument::~BoundArgument() { SysFreeString(ownedText_); }
-
 HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBack) {
+  if (type == ValueType::Text && argument.vt == VT_BSTR) {
+    // A text held in the variant itself, the usual late-bound argument.
+    // Text parameters are only read, so the member reads it in place, as it
+    // reads a text passed by reference, rather than a copy of it.
+    text_ = &argument.bstrVal;
+    return S_OK;
+  }
   if (type == ValueType::Long && writtenBack) {
     return BindWrittenBackLong(argument);
   }
@@ -119,9 +124,7 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
     return DISP_E_TYPEMISMATCH;
   }
   if (type == ValueType::Text && value->vt == VT_BSTR) {
-    // A text held in the variant itself, the usual late-bound argument.
-    // Text parameters are only read, so the member reads it in place, as it
-    // reads a text passed by reference, rather than a copy of it.
+    // The same text at the end of a chain of variants.
     text_ = &value->bstrVal;
     return S_OK;
   }

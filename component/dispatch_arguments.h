@@ -32,7 +32,11 @@ class BoundArgument {
   BoundArgument() = default;
   BoundArgument(const BoundArgument&) = delete;
   BoundArgument& operator=(const BoundArgument&) = delete;
-  ~BoundArgument();
+  ~BoundArgument() {
+    if (ownedText_ != nullptr) {
+      SysFreeString(ownedText_);
+    }
+  }
 
   // DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the argument cannot be had
   // as `type`, or, when the member writes it back, cannot take it back.
