@@ -61,15 +61,8 @@ constexpr MemberInfo kMembers[] = {
      [](IDispatch& o, Args a, CallResult& r) { return Self(o).HashFiles(*a[0]->Variant(), &r.variant); }},
 };
 
-constexpr bool FitTheBoundArguments() {
-  for (const MemberInfo& member : kMembers) {
-    if (member.parameters.size() > kMostParameters) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(FitTheBoundArguments(), "a member has more parameters than dispatch binds: raise kMostParameters");
+static_assert(FitsTheBoundArguments(kMembers),
+              "a member has more parameters than dispatch binds: raise kMostParameters");
 
 }  // namespace
 

@@ -70,6 +70,17 @@ struct MemberInfo {
 // A member table, in slot order.
 using MemberTable = std::span<const MemberInfo>;
 
+// Whether every member of a table has at most the parameters that dispatch
+// binds; each table asserts it at compile time.
+constexpr bool FitsTheBoundArguments(MemberTable members) {
+  for (const MemberInfo& member : members) {
+    if (member.parameters.size() > kMostParameters) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The first row with `dispid`.
 const MemberInfo* FindMember(MemberTable members, DISPID dispid);
 
