@@ -6,11 +6,11 @@
 
 #include <cwctype>
 #include <string>
-#include <vector>
 
 #include "component/digest_members.h"
 #include "component/member_table.h"
 #include "digest_support.h"
+#include "type_description_support.h"
 
 namespace corvanta::client {
 namespace {
@@ -115,60 +115,11 @@ TEST(DigestRegistration, ClassProgIdTypeLibraryAndInterfaceEntries) {
   EXPECT_EQ(Folded(path.Text()), Folded(ModulePath()));
 }
 
-// Owns a TYPEATTR or a FUNCDESC.
-class TypeAttributes {
- public:
-  explicit TypeAttributes(ITypeInfo* info) : info_(info) { info_->GetTypeAttr(&attributes_); }
-  TypeAttributes(const TypeAttributes&) = delete;
-  TypeAttributes& operator=(const TypeAttributes&) = delete;
-  ~TypeAttributes() {
-    if (attributes_ != nullptr) {
-      info_->ReleaseTypeAttr(attributes_);
-    }
-  }
-  const TYPEATTR* operator->() const { return attributes_; }
-  explicit operator bool() const { return attributes_ != nullptr; }
-
- private:
-  ITypeInfo* info_;
-  TYPEATTR* attributes_ = nullptr;
-};
-
-class FunctionDescription {
- public:
-  FunctionDescription(ITypeInfo* info, UINT index) : info_(info) { info_->GetFuncDesc(index, &description_); }
-  FunctionDescription(const FunctionDescription&) = delete;
-  FunctionDescription& operator=(const FunctionDescription&) = delete;
-  ~FunctionDescription() {
-    if (description_ != nullptr) {
-      info_->ReleaseFuncDesc(description_);
-    }
-  }
-  const FUNCDESC* operator->() const { return description_; }
-  explicit operator bool() const { return description_ != nullptr; }
-
- private:
-  ITypeInfo* info_;
-  FUNCDESC* description_ = nullptr;
-};
-
-std::string NameOf(ITypeInfo* info, MEMBERID member) {
-  Bstr name;
-  info->GetDocumentation(member, name.Out(), nullptr, nullptr, nullptr);
-  return Ascii(name);
-}
-
 class DigestLibrary : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadTypeLibEx(LibraryPath().c_str(), REGKIND_NONE, library_.Out()), S_OK); }
 
-  void LoadInterface(Ref<ITypeInfo>& vtable) {
-    Ref<ITypeInfo> dispatch;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
-    HREFTYPE reference = 0;
-    ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
-    ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
-  }
+  void LoadInterface(Ref<ITypeInfo>& vtable) { LoadVtableHalf(library_.Get(), IID_IDigest, vtable); }
 
   Ref<ITypeLib> library_;
 };
@@ -250,33 +201,7 @@ TEST_F(DigestLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
 TEST_F(DigestLibrary, InterfaceNamesAreThoseOfTheMemberTable) {
   Ref<ITypeInfo> vtable;
   ASSERT_NO_FATAL_FAILURE(LoadInterface(vtable));
-  const auto members = DigestMembers();
-  for (UINT i = 0; i < members.size(); ++i) {
-    const MemberInfo& member = members[i];
-    SCOPED_TRACE(std::string(member.name) + (member.kind == MemberKind::PropertyPut ? " (put)" : ""));
-    const FunctionDescription function(vtable.Get(), i);
-    ASSERT_TRUE(function);
-    EXPECT_EQ(function->funckind, FUNC_PUREVIRTUAL);
-    EXPECT_EQ(function->callconv, CC_STDCALL);
-    EXPECT_EQ(function->wFuncFlags, 0);
-    EXPECT_EQ(NameOf(vtable.Get(), function->memid), member.name);
-    if (member.kind == MemberKind::PropertyPut) {
-      continue;
-    }
-    BSTR names[8] = {};
-    UINT count = 0;
-    ASSERT_EQ(vtable->GetNames(member.dispid, names, 8, &count), S_OK);
-    std::vector<std::string> got;
-    for (UINT n = 0; n < count; ++n) {
-      got.push_back(Ascii(std::wstring(names[n], SysStringLen(names[n]))));
-      SysFreeString(names[n]);
-    }
-    std::vector<std::string> expected{std::string(member.name)};
-    for (const ParameterInfo& parameter : member.parameters) {
-      expected.emplace_back(parameter.name);
-    }
-    EXPECT_EQ(got, expected);
-  }
+  ExpectNamesOfMembers(vtable.Get(), DigestMembers());
 }
 
 TEST_F(DigestLibrary, ClassIsCreatableWithInterfaceDefault) {

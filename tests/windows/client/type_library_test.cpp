@@ -4,161 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "client_support.h"
 #include "component/digest_members.h"
 #include "component/md5_members.h"
 #include "component/member_table.h"
+#include "type_description_support.h"
 
 namespace corvanta::client {
 namespace {
 
 constexpr GUID kStdOleLibrary = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr WORD kInterfaceFlags = 0x11D0;  // hidden, dual, nonextensible, oleautomation, dispatchable
-constexpr USHORT kNamedParameter = PARAMFLAG_FIN | PARAMFLAG_FOUT;
-constexpr USHORT kResultParameter = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
 
 class TypeLibrary : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library_.Out()), S_OK); }
 
   // The vtable half of the dual interface _MD5.
-  void LoadInterface(Ref<ITypeInfo>& vtable) {
-    Ref<ITypeInfo> dispatch;
-    ASSERT_EQ(library_->GetTypeInfoOfGuid(IID__MD5, dispatch.Out()), S_OK);
-    HREFTYPE reference = 0;
-    ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
-    ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
-  }
+  void LoadInterface(Ref<ITypeInfo>& vtable) { LoadVtableHalf(library_.Get(), IID__MD5, vtable); }
 
   Ref<ITypeLib> library_;
 };
-
-// Owns a TYPEATTR of one type description.
-class TypeAttributes {
- public:
-  explicit TypeAttributes(ITypeInfo* info) : info_(info) { info_->GetTypeAttr(&attributes_); }
-  TypeAttributes(const TypeAttributes&) = delete;
-  TypeAttributes& operator=(const TypeAttributes&) = delete;
-  ~TypeAttributes() {
-    if (attributes_ != nullptr) {
-      info_->ReleaseTypeAttr(attributes_);
-    }
-  }
-  const TYPEATTR* operator->() const { return attributes_; }
-  explicit operator bool() const { return attributes_ != nullptr; }
-
- private:
-  ITypeInfo* info_;
-  TYPEATTR* attributes_ = nullptr;
-};
-
-// Owns a FUNCDESC.
-class FunctionDescription {
- public:
-  FunctionDescription(ITypeInfo* info, UINT index) : info_(info) { info_->GetFuncDesc(index, &description_); }
-  FunctionDescription(const FunctionDescription&) = delete;
-  FunctionDescription& operator=(const FunctionDescription&) = delete;
-  ~FunctionDescription() {
-    if (description_ != nullptr) {
-      info_->ReleaseFuncDesc(description_);
-    }
-  }
-  const FUNCDESC* operator->() const { return description_; }
-  explicit operator bool() const { return description_ != nullptr; }
-
- private:
-  ITypeInfo* info_;
-  FUNCDESC* description_ = nullptr;
-};
-
-struct Documentation {
-  std::string name;
-  std::string help;
-  DWORD helpContext = 0;
-  std::string helpFile;
-};
-
-Documentation DocumentationOf(ITypeInfo* info, MEMBERID member) {
-  Bstr name;
-  Bstr help;
-  Bstr file;
-  Documentation documentation;
-  info->GetDocumentation(member, name.Out(), help.Out(), &documentation.helpContext, file.Out());
-  documentation.name = Ascii(name);
-  documentation.help = Ascii(help);
-  documentation.helpFile = Ascii(file);
-  return documentation;
-}
-
-// The type of a by-reference parameter or of a result, as "*BSTR",
-// "*long", "*SAFEARRAY(byte)", "HRESULT" and so on.
-void AppendTypeText(const TYPEDESC& type, std::string& text) {
-  switch (type.vt) {
-    case VT_PTR:
-      text += '*';
-      AppendTypeText(*type.lptdesc, text);
-      return;
-    case VT_SAFEARRAY:
-      text += "SAFEARRAY(";
-      AppendTypeText(*type.lptdesc, text);
-      text += ')';
-      return;
-    case VT_BSTR:
-      text += "BSTR";
-      return;
-    case VT_I4:
-      text += "long";
-      return;
-    case VT_UI1:
-      text += "byte";
-      return;
-    case VT_HRESULT:
-      text += "HRESULT";
-      return;
-    case VT_VARIANT:
-      text += "VARIANT";
-      return;
-    case VT_BOOL:
-      text += "VARIANT_BOOL";
-      return;
-    case VT_R8:
-      text += "double";
-      return;
-    default:
-      text += "vartype ";
-      text += std::to_string(type.vt);
-      return;
-  }
-}
-
-std::string TypeText(const TYPEDESC& type) {
-  std::string text;
-  AppendTypeText(type, text);
-  return text;
-}
-
-std::string TypeText(ValueType type) {
-  switch (type) {
-    case ValueType::Text:
-      return "*BSTR";
-    case ValueType::Long:
-      return "*long";
-    case ValueType::ByteArray:
-      return "*SAFEARRAY(byte)";
-    // Types of IDigest, whose own checks give them as [in] values.
-    case ValueType::Variant:
-      return "VARIANT";
-    case ValueType::Boolean:
-      return "VARIANT_BOOL";
-    case ValueType::Double:
-      return "double";
-    case ValueType::None:
-      break;
-  }
-  return "none";
-}
 
 TEST_F(TypeLibrary, LibraryAttributes) {
   TLIBATTR* attributes = nullptr;
@@ -254,52 +120,8 @@ TEST_F(TypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
   const TypeAttributes attributes(vtable.Get());
   ASSERT_TRUE(attributes);
   ASSERT_EQ(attributes->cFuncs, members.size());
-  for (UINT i = 0; i < members.size(); ++i) {
-    const MemberInfo& member = members[i];
-    SCOPED_TRACE(std::string(member.name));
-    const FunctionDescription function(vtable.Get(), i);
-    ASSERT_TRUE(function);
-    EXPECT_EQ(function->memid, member.dispid);
-    EXPECT_EQ(function->oVft, static_cast<SHORT>(member.slot * sizeof(void*)));
-    EXPECT_EQ(function->invkind, member.kind == MemberKind::PropertyGet ? INVOKE_PROPERTYGET : INVOKE_FUNC);
-    EXPECT_EQ(function->funckind, FUNC_PUREVIRTUAL);
-    EXPECT_EQ(function->callconv, CC_STDCALL);
-    EXPECT_EQ(function->wFuncFlags, 0);
-    EXPECT_EQ(function->cParamsOpt, 0);
-    EXPECT_EQ(TypeText(function->elemdescFunc.tdesc), "HRESULT");
-
-    const bool hasResult = member.result != ValueType::None;
-    ASSERT_EQ(static_cast<std::size_t>(function->cParams), member.parameters.size() + (hasResult ? 1 : 0));
-    for (std::size_t p = 0; p < member.parameters.size(); ++p) {
-      const ELEMDESC& parameter = function->lprgelemdescParam[p];
-      EXPECT_EQ(TypeText(parameter.tdesc), TypeText(member.parameters[p].type)) << member.parameters[p].name;
-      EXPECT_EQ(parameter.paramdesc.wParamFlags, kNamedParameter) << member.parameters[p].name;
-    }
-    if (hasResult) {
-      const ELEMDESC& result = function->lprgelemdescParam[member.parameters.size()];
-      EXPECT_EQ(TypeText(result.tdesc), TypeText(member.result));
-      EXPECT_EQ(result.paramdesc.wParamFlags, kResultParameter);
-    }
-
-    // The names: the member's, then its named parameters'; the result has none.
-    BSTR names[4] = {};
-    UINT count = 0;
-    ASSERT_EQ(vtable->GetNames(member.dispid, names, 4, &count), S_OK);
-    std::vector<std::string> got;
-    for (UINT n = 0; n < count; ++n) {
-      got.push_back(Ascii(std::wstring(names[n], SysStringLen(names[n]))));
-      SysFreeString(names[n]);
-    }
-    std::vector<std::string> expected{std::string(member.name)};
-    for (const ParameterInfo& parameter : member.parameters) {
-      expected.emplace_back(parameter.name);
-    }
-    EXPECT_EQ(got, expected);
-
-    const Documentation documentation = DocumentationOf(vtable.Get(), member.dispid);
-    EXPECT_EQ(documentation.help, "");
-    EXPECT_EQ(documentation.helpContext, 0u);
-  }
+  ExpectSignaturesOfMembers(vtable.Get(), members, Passing::ByReference);
+  ExpectNamesOfMembers(vtable.Get(), members);
 }
 
 TEST_F(TypeLibrary, ClassIsCreatableWithInterfaceDefault) {
@@ -372,12 +194,8 @@ TEST_F(DigestTypeLibrary, IsItsOwnLibraryWithTheInterfaceAndTheClass) {
 }
 
 TEST_F(DigestTypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
-  Ref<ITypeInfo> dispatch;
-  ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
   Ref<ITypeInfo> vtable;
-  ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadVtableHalf(library_.Get(), IID_IDigest, vtable));
   const auto members = DigestMembers();
   const TypeAttributes attributes(vtable.Get());
   ASSERT_TRUE(attributes);
@@ -386,48 +204,7 @@ TEST_F(DigestTypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
   // The vtable half carries the dual interface's flags.
   EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
   EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
-  for (UINT i = 0; i < members.size(); ++i) {
-    const MemberInfo& member = members[i];
-    SCOPED_TRACE(std::string(member.name));
-    const FunctionDescription function(vtable.Get(), i);
-    ASSERT_TRUE(function);
-    EXPECT_EQ(function->memid, member.dispid);
-    EXPECT_EQ(function->oVft, static_cast<SHORT>(member.slot * sizeof(void*)));
-    const INVOKEKIND kind = member.kind == MemberKind::PropertyGet   ? INVOKE_PROPERTYGET
-                            : member.kind == MemberKind::PropertyPut ? INVOKE_PROPERTYPUT
-                                                                     : INVOKE_FUNC;
-    EXPECT_EQ(function->invkind, kind);
-    const bool hasResult = member.result != ValueType::None;
-    ASSERT_EQ(static_cast<std::size_t>(function->cParams), member.parameters.size() + (hasResult ? 1 : 0));
-    for (std::size_t p = 0; p < member.parameters.size(); ++p) {
-      const ParameterInfo& parameter = member.parameters[p];
-      const ELEMDESC& described = function->lprgelemdescParam[p];
-      std::string type = TypeText(parameter.type);
-      if (parameter.type == ValueType::Text) {
-        type = "BSTR";  // by value here
-      }
-      EXPECT_EQ(TypeText(described.tdesc), type) << parameter.name;
-      const USHORT flags = described.paramdesc.wParamFlags;
-      if (parameter.defaultText == nullptr) {
-        EXPECT_EQ(flags, PARAMFLAG_FIN) << parameter.name;
-        continue;
-      }
-      EXPECT_EQ(flags, PARAMFLAG_FIN | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT) << parameter.name;
-      ASSERT_NE(described.paramdesc.pparamdescex, nullptr);
-      const VARIANT& fallback = described.paramdesc.pparamdescex->varDefaultValue;
-      ASSERT_EQ(fallback.vt, VT_BSTR);
-      EXPECT_EQ(std::wstring(fallback.bstrVal, SysStringLen(fallback.bstrVal)), std::wstring(parameter.defaultText));
-    }
-    if (hasResult) {
-      const ELEMDESC& result = function->lprgelemdescParam[member.parameters.size()];
-      std::string type = TypeText(member.result);
-      if (type[0] != '*') {
-        type = "*" + type;
-      }
-      EXPECT_EQ(TypeText(result.tdesc), type);
-      EXPECT_EQ(result.paramdesc.wParamFlags, kResultParameter);
-    }
-  }
+  ExpectSignaturesOfMembers(vtable.Get(), members, Passing::ByValue);
 }
 
 TEST_F(DigestTypeLibrary, ObjectServesItsOwnTypeInformation) {
