@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/pattern_bytes.h"
+
 namespace corvanta::bench {
 
-inline std::vector<std::uint8_t> PatternBytes(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t x = 0x12345678u;
-  for (auto& byte : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    byte = static_cast<std::uint8_t>(x);
-  }
-  return bytes;
-}
+inline std::vector<std::uint8_t> PatternBytes(std::size_t size) { return testing::XorshiftBytes(size, 0x12345678u); }
 
 }  // namespace corvanta::bench

@@ -21,6 +21,7 @@
 #include "engine/lane_path.h"
 #include "engine/standard_md5.h"
 #include "operations/standard_file_digest.h"
+#include "support/pattern_bytes.h"
 #include "support/standard_support.h"
 #include "support/temp_directory.h"
 
@@ -33,17 +34,7 @@ using testing::Hex;
 using testing::PathText;
 using testing::TempDirectory;
 
-std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& byte : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    byte = static_cast<std::uint8_t>(x);
-  }
-  return bytes;
-}
+using testing::Pattern;
 
 std::string Numbered(std::string text, std::size_t number) {
   text += std::to_string(number);

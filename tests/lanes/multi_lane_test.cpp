@@ -12,6 +12,7 @@
 #include "engine/compression.h"
 #include "engine/multi_lane_md5.h"
 #include "support/lane_messages.h"
+#include "support/pattern_bytes.h"
 
 #if defined(CORVANTA_TEST_WITH_OPENSSL)
 #include <openssl/evp.h>
@@ -67,18 +68,7 @@ std::string OpenSslDigest(const std::vector<std::uint8_t>& message) {
 }
 #endif
 
-// Bytes that differ from position to position and from message to message.
-std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& byte : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    byte = static_cast<std::uint8_t>(x);
-  }
-  return bytes;
-}
+using testing::Pattern;
 
 class MultiLaneDigest : public ::testing::TestWithParam<LanePath> {
  protected:

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +13,9 @@
 #include "operations/file_digest.h"
 #include "support/engine_support.h"
 #include "support/temp_directory.h"
+#if !defined(_WIN32)
+#include "support/without_root.h"
+#endif
 
 namespace corvanta {
 namespace {
@@ -218,23 +219,7 @@ TEST_F(FileDigest, AFileWithoutReadPermissionGivesTheEmptyText) {
     return DigestOf(path).empty() && !HasFailure() ? 0 : 1;
   };
   int status = 0;
-  if (geteuid() != 0) {
-    status = check();
-  } else {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const uid_t nobody = 65534;
-      _exit(setgroups(0, nullptr) == 0 && setresgid(nobody, nobody, nobody) == 0 &&
-                    setresuid(nobody, nobody, nobody) == 0
-                ? check()
-                : 77);
-    }
-    int wait = 0;
-    ASSERT_EQ(waitpid(child, &wait, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait));
-    status = WEXITSTATUS(wait);
-  }
+  ASSERT_NO_FATAL_FAILURE(testing::RunWithoutRoot(check, status));
   if (status == 77) {
     GTEST_SKIP() << "read permission cannot be taken away here";
   }

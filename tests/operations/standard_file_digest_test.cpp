@@ -5,9 +5,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +16,9 @@
 
 #include "support/standard_support.h"
 #include "support/temp_directory.h"
+#if !defined(_WIN32)
+#include "support/without_root.h"
+#endif
 
 namespace corvanta {
 namespace {
@@ -179,23 +180,7 @@ TEST_F(StandardFileDigestTest, AFileWithoutReadPermissionIsError70) {
     return 77;  // read permission cannot be taken away from this user
   };
   int status = 0;
-  if (geteuid() != 0) {
-    status = check();
-  } else {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const uid_t nobody = 65534;
-      _exit(setgroups(0, nullptr) == 0 && setresgid(nobody, nobody, nobody) == 0 &&
-                    setresuid(nobody, nobody, nobody) == 0
-                ? check()
-                : 77);
-    }
-    int wait = 0;
-    ASSERT_EQ(waitpid(child, &wait, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait));
-    status = WEXITSTATUS(wait);
-  }
+  ASSERT_NO_FATAL_FAILURE(testing::RunWithoutRoot(check, status));
   if (status == 77) {
     GTEST_SKIP() << "read permission cannot be taken away here";
   }
