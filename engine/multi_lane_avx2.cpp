@@ -93,26 +93,7 @@ void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m25
 }  // namespace
 
 void CompressLanesAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  constexpr std::size_t kGroup = kAvx2Lanes / 2;
-  Twin words[4];
-  for (std::size_t w = 0; w < 4; ++w) {
-    words[w] = {LoadEight(state + w * kAvx2Lanes), LoadEight(state + w * kAvx2Lanes + kGroup)};
-  }
-  for (std::size_t n = 0; n < count; ++n) {
-    __m256i lo[16];
-    __m256i hi[16];
-    LoadGroupWords(blocks, 64 * n, lo);
-    LoadGroupWords(blocks + kGroup, 64 * n, hi);
-    Twin x[16];
-    for (std::size_t j = 0; j < 16; ++j) {
-      x[j] = {lo[j], hi[j]};
-    }
-    lane_rounds::CompressBlock(words[0], words[1], words[2], words[3], x);
-  }
-  for (std::size_t w = 0; w < 4; ++w) {
-    StoreEight(state + w * kAvx2Lanes, words[w].lo);
-    StoreEight(state + w * kAvx2Lanes + kGroup, words[w].hi);
-  }
+  lane_rounds::CompressTwinGroups<Twin, kAvx2Lanes, LoadEight, StoreEight, LoadGroupWords>(state, blocks, count);
 }
 
 }  // namespace corvanta

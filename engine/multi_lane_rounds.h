@@ -8,11 +8,12 @@
 //   Rotl<S>(a)                    left rotation by S
 //   Pin(a)                        a, computed here and not re-associated
 //   V::Splat(k)                   k in every lane
-// Only <cstdint> is included: the vector files are built with their own
-// instruction set flags, and must not define an inline function that a
-// file of the baseline could pick up in their place.
+// Only <cstddef> and <cstdint> are included: the vector files are built
+// with their own instruction set flags, and must not define an inline
+// function that a file of the baseline could pick up in their place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace corvanta::lane_rounds {
@@ -137,6 +138,38 @@ inline void CompressBlock(V& A, V& B, V& C, V& D, const V (&x)[16]) {
   B = B + b;
   C = C + c;
   D = D + d;
+}
+
+// `count` blocks of every lane into the chaining state, for a vector type
+// Twin of two groups of kLanes / 2 lanes side by side (members lo and hi).
+// `state` holds word w of lane i at state[w * kLanes + i], and blocks[i]
+// points to lane i's first block. The vector file gives a group's access:
+//   Load(words)                    kLanes / 2 words into a group
+//   Store(words, group)            and back
+//   LoadWords(blocks, offset, x)   word j of each lane's block into x[j]
+template <typename Twin, std::size_t kLanes, auto Load, auto Store, auto LoadWords>
+inline void CompressTwinGroups(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  using Group = decltype(Twin::lo);
+  constexpr std::size_t kGroup = kLanes / 2;
+  Twin words[4];
+  for (std::size_t w = 0; w < 4; ++w) {
+    words[w] = {Load(state + w * kLanes), Load(state + w * kLanes + kGroup)};
+  }
+  for (std::size_t n = 0; n < count; ++n) {
+    Group lo[16];
+    Group hi[16];
+    LoadWords(blocks, 64 * n, lo);
+    LoadWords(blocks + kGroup, 64 * n, hi);
+    Twin x[16];
+    for (std::size_t j = 0; j < 16; ++j) {
+      x[j] = {lo[j], hi[j]};
+    }
+    CompressBlock(words[0], words[1], words[2], words[3], x);
+  }
+  for (std::size_t w = 0; w < 4; ++w) {
+    Store(state + w * kLanes, words[w].lo);
+    Store(state + w * kLanes + kGroup, words[w].hi);
+  }
 }
 
 }  // namespace corvanta::lane_rounds

@@ -76,26 +76,7 @@ void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m12
 }  // namespace
 
 void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  constexpr std::size_t kGroup = kSse2Lanes / 2;
-  Twin words[4];
-  for (std::size_t w = 0; w < 4; ++w) {
-    words[w] = {LoadFour(state + w * kSse2Lanes), LoadFour(state + w * kSse2Lanes + kGroup)};
-  }
-  for (std::size_t n = 0; n < count; ++n) {
-    __m128i lo[16];
-    __m128i hi[16];
-    LoadGroupWords(blocks, 64 * n, lo);
-    LoadGroupWords(blocks + kGroup, 64 * n, hi);
-    Twin x[16];
-    for (std::size_t j = 0; j < 16; ++j) {
-      x[j] = {lo[j], hi[j]};
-    }
-    lane_rounds::CompressBlock(words[0], words[1], words[2], words[3], x);
-  }
-  for (std::size_t w = 0; w < 4; ++w) {
-    StoreFour(state + w * kSse2Lanes, words[w].lo);
-    StoreFour(state + w * kSse2Lanes + kGroup, words[w].hi);
-  }
+  lane_rounds::CompressTwinGroups<Twin, kSse2Lanes, LoadFour, StoreFour, LoadGroupWords>(state, blocks, count);
 }
 
 }  // namespace corvanta
