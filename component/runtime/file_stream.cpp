@@ -1,7 +1,10 @@
-// The descriptions of the file stream's failures, shared by both systems.
+// What both systems share of the file stream: the descriptions of its
+// failures and the check of a path before it is opened.
 #include "component/runtime/file_stream.h"
 
 #include <string>
+
+#include "component/runtime/file_access.h"
 
 namespace corvanta {
 
@@ -27,6 +30,15 @@ Utf16Text FileFailureDescription(ErrorNumber number, TextView path, std::string_
 
 void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason) {
   Raise(number, FileFailureDescription(number, path, reason));
+}
+
+void RaiseUnlessNamesAFile(TextView path) {
+  if (path.empty()) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path is empty");
+  }
+  if (NamesNoFile(path)) {
+    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
+  }
 }
 
 }  // namespace corvanta

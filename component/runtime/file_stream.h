@@ -61,4 +61,8 @@ Utf16Text FileFailureDescription(ErrorNumber number, TextView path, std::string_
 // Raises error `number` with FileFailureDescription.
 [[noreturn]] void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason);
 
+// Error 53 for a path that can name no file: an empty one, or one that
+// holds a NUL character.
+void RaiseUnlessNamesAFile(TextView path);
+
 }  // namespace corvanta

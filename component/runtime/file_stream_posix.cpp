@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "component/runtime/file_access.h"
 #include "component/runtime/file_stream.h"
 
 namespace corvanta {
@@ -61,12 +60,7 @@ const char* KindOf(mode_t mode) {
 }  // namespace
 
 FileStream::FileStream(TextView path) : path_(path) {
-  if (path.empty()) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path is empty");
-  }
-  if (NamesNoFile(path)) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
-  }
+  RaiseUnlessNamesAFile(path);
   std::string name;
   if (!Utf16ToFileName(path, name)) {
     RaiseFileFailure(ErrorNumber::FileNotFound, path,

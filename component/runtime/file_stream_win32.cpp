@@ -4,7 +4,6 @@
 // anything reads from it.
 #include <string>
 
-#include "component/runtime/file_access.h"
 #include "component/runtime/file_stream.h"
 
 namespace corvanta {
@@ -77,12 +76,7 @@ const char* KindOf(DWORD type) {
 }  // namespace
 
 FileStream::FileStream(TextView path) : path_(path) {
-  if (path.empty()) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path is empty");
-  }
-  if (NamesNoFile(path)) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
-  }
+  RaiseUnlessNamesAFile(path);
   const std::wstring name(path.begin(), path.end());
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
