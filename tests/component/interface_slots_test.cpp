@@ -21,14 +21,14 @@
 namespace corvanta::testing {
 namespace {
 
-// An implementation of _MD5 whose every body records its member's name.
-// A member added to _MD5 leaves this class abstract until it has a body.
-class RecordingMd5 final : public _MD5 {
+// The IUnknown and IDispatch of an implementation of `Interface` whose
+// every body records its member's name in `ran`.
+template <typename Interface>
+class Recording : public Interface {
  public:
-  RecordingMd5() = default;
-  ~RecordingMd5() = default;
-  RecordingMd5(const RecordingMd5&) = delete;
-  RecordingMd5& operator=(const RecordingMd5&) = delete;
+  Recording() = default;
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
 
   std::string ran;
 
@@ -44,6 +44,24 @@ class RecordingMd5 final : public _MD5 {
     return Ran("Invoke");
   }
 
+ protected:
+  // Not virtual, as in the interface: the vtable holds the interface's
+  // entries and nothing else.
+  ~Recording() = default;
+
+  HRESULT Ran(std::string_view name, void** object = nullptr) {
+    ran = name;
+    if (object != nullptr) {
+      *object = nullptr;
+    }
+    return S_OK;
+  }
+};
+
+// An implementation of _MD5 whose every body records its member's name.
+// A member added to _MD5 leaves this class abstract until it has a body.
+class RecordingMd5 final : public Recording<_MD5> {
+ public:
   HRESULT STDMETHODCALLTYPE get_RegisterA(BSTR*) override { return Ran("RegisterA"); }
   HRESULT STDMETHODCALLTYPE get_RegisterB(BSTR*) override { return Ran("RegisterB"); }
   HRESULT STDMETHODCALLTYPE get_RegisterC(BSTR*) override { return Ran("RegisterC"); }
@@ -55,15 +73,6 @@ class RecordingMd5 final : public _MD5 {
   HRESULT STDMETHODCALLTYPE MD5Final() override { return Ran("MD5Final"); }
   HRESULT STDMETHODCALLTYPE MD5Update(LONG*, SAFEARRAY**) override { return Ran("MD5Update"); }
   HRESULT STDMETHODCALLTYPE LongLeftRotate(LONG*, LONG*, LONG*) override { return Ran("LongLeftRotate"); }
-
- private:
-  HRESULT Ran(std::string_view name, void** object = nullptr) {
-    ran = name;
-    if (object != nullptr) {
-      *object = nullptr;
-    }
-    return S_OK;
-  }
 };
 
 // Places for the arguments of one call, one of each type for each
@@ -76,12 +85,12 @@ struct ArgumentPlaces {
 
 // Calls the entry at `slot` of the object's vtable as a function of
 // exactly these pointer types.
-template <typename... Pointers>
-HRESULT CallSlot(_MD5& object, unsigned slot, Pointers... pointers) {
-  using Entry = HRESULT(STDMETHODCALLTYPE*)(_MD5*, Pointers...);
+template <typename Interface, typename... Arguments>
+HRESULT CallSlot(Interface& object, unsigned slot, Arguments... arguments) {
+  using Entry = HRESULT(STDMETHODCALLTYPE*)(Interface*, Arguments...);
   // The first word of an object with virtual functions points to its vtable.
   void* const* vtable = *reinterpret_cast<void* const* const*>(&object);
-  return reinterpret_cast<Entry>(vtable[slot])(&object, pointers...);
+  return reinterpret_cast<Entry>(vtable[slot])(&object, arguments...);
 }
 
 // Adds one pointer argument of each type in `types`, then calls `slot`.
@@ -133,27 +142,8 @@ TEST(InterfaceSlots, EveryRowReachesItsMemberThroughTheSlotItNames) {
 }
 
 // An implementation of IDigest whose every body records its member's name.
-class RecordingDigest final : public IDigest {
+class RecordingDigest final : public Recording<IDigest> {
  public:
-  RecordingDigest() = default;
-  ~RecordingDigest() = default;
-  RecordingDigest(const RecordingDigest&) = delete;
-  RecordingDigest& operator=(const RecordingDigest&) = delete;
-
-  std::string ran;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override { return Ran("QueryInterface", object); }
-  ULONG STDMETHODCALLTYPE AddRef() override { return Ran("AddRef"); }
-  ULONG STDMETHODCALLTYPE Release() override { return Ran("Release"); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return Ran("GetTypeInfoCount"); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return Ran("GetTypeInfo"); }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return Ran("GetIDsOfNames");
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return Ran("Invoke");
-  }
-
   HRESULT STDMETHODCALLTYPE HashText(BSTR, BSTR, BSTR*) override { return Ran("HashText"); }
   HRESULT STDMETHODCALLTYPE HashBytes(VARIANT, BSTR*) override { return Ran("HashBytes"); }
   HRESULT STDMETHODCALLTYPE HashFile(BSTR, BSTR*) override { return Ran("HashFile"); }
@@ -168,23 +158,7 @@ class RecordingDigest final : public IDigest {
   HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL) override { return Ran("Uppercase put"); }
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double*) override { return Ran("TotalBytes"); }
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT, VARIANT*) override { return Ran("HashFiles"); }
-
- private:
-  HRESULT Ran(std::string_view name, void** object = nullptr) {
-    ran = name;
-    if (object != nullptr) {
-      *object = nullptr;
-    }
-    return S_OK;
-  }
 };
-
-template <typename... Arguments>
-HRESULT CallDigestSlot(IDigest& object, unsigned slot, Arguments... arguments) {
-  using Entry = HRESULT(STDMETHODCALLTYPE*)(IDigest*, Arguments...);
-  void* const* vtable = *reinterpret_cast<void* const* const*>(&object);
-  return reinterpret_cast<Entry>(vtable[slot])(&object, arguments...);
-}
 
 // IDigest's parameters are [in] values and its results pointers: the call
 // through `slot` with the C types that the row's parameter and result
@@ -211,43 +185,43 @@ HRESULT CallDigestRow(IDigest& object, const MemberInfo& member) {
   using V = ValueType;
   const unsigned slot = member.slot;
   if (signature == code({V::Text, V::Text}, V::Text)) {
-    return CallDigestSlot(object, slot, text, text, &text);
+    return CallSlot(object, slot, text, text, &text);
   }
   if (signature == code({V::Variant}, V::Text)) {
-    return CallDigestSlot(object, slot, variant, &text);
+    return CallSlot(object, slot, variant, &text);
   }
   if (signature == code({V::Text}, V::Text)) {
-    return CallDigestSlot(object, slot, text, &text);
+    return CallSlot(object, slot, text, &text);
   }
   if (signature == code({}, V::None)) {
-    return CallDigestSlot(object, slot);
+    return CallSlot(object, slot);
   }
   if (signature == code({V::Variant}, V::None)) {
-    return CallDigestSlot(object, slot, variant);
+    return CallSlot(object, slot, variant);
   }
   if (signature == code({V::Text, V::Text}, V::None)) {
-    return CallDigestSlot(object, slot, text, text);
+    return CallSlot(object, slot, text, text);
   }
   if (signature == code({}, V::Text)) {
-    return CallDigestSlot(object, slot, &text);
+    return CallSlot(object, slot, &text);
   }
   if (signature == code({V::Variant, V::Variant, V::Text}, V::Text)) {
-    return CallDigestSlot(object, slot, variant, variant, text, &text);
+    return CallSlot(object, slot, variant, variant, text, &text);
   }
   if (signature == code({}, V::Variant)) {
-    return CallDigestSlot(object, slot, &variant);
+    return CallSlot(object, slot, &variant);
   }
   if (signature == code({}, V::Boolean)) {
-    return CallDigestSlot(object, slot, &boolean);
+    return CallSlot(object, slot, &boolean);
   }
   if (signature == code({V::Boolean}, V::None)) {
-    return CallDigestSlot(object, slot, boolean);
+    return CallSlot(object, slot, boolean);
   }
   if (signature == code({}, V::Double)) {
-    return CallDigestSlot(object, slot, &real);
+    return CallSlot(object, slot, &real);
   }
   if (signature == code({V::Variant}, V::Variant)) {
-    return CallDigestSlot(object, slot, variant, &variant);
+    return CallSlot(object, slot, variant, &variant);
   }
   ADD_FAILURE() << "no call through the vtable for these parameter types";
   return E_FAIL;
