@@ -33,20 +33,7 @@ void FileCorvanta(benchmark::State& state) {
 }
 
 void FileOpenSSL(benchmark::State& state) {
-  const std::string& path = BigFilePath();
-  if (path.empty()) {
-    state.SkipWithError("no file of 268,435,455 bytes");
-    return;
-  }
-  unsigned char digest[MD5_DIGEST_LENGTH];
-  for (auto _ : state) {
-    if (!OpenSslDigestOfFile(path, digest)) {
-      state.SkipWithError("the file cannot be read");
-      break;
-    }
-    benchmark::DoNotOptimize(digest);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestFileBytes);
+  MeasureOpenSslOfFile(state, BigFilePath(), kLargestFileBytes, "no file of 268,435,455 bytes");
 }
 
 BENCHMARK(FileCorvanta)->Name("Md5_File/Object")->Unit(benchmark::kMillisecond);

@@ -6,10 +6,12 @@
 #ifndef OPENSSL_SUPPRESS_DEPRECATED
 #define OPENSSL_SUPPRESS_DEPRECATED
 #endif
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <openssl/md5.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ inline bool OpenSslDigestOfFile(const std::string& path, unsigned char (&digest)
   close(fd);
   MD5_Final(digest, &context);
   return n == 0;
+}
+
+// OpenSslDigestOfFile of the file at `path`, of `bytes` bytes, once an
+// iteration; skipped with `missing` when there is no such file.
+inline void MeasureOpenSslOfFile(benchmark::State& state, const std::string& path, std::int64_t bytes,
+                                 const char* missing) {
+  if (path.empty()) {
+    state.SkipWithError(missing);
+    return;
+  }
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  for (auto _ : state) {
+    if (!OpenSslDigestOfFile(path, digest)) {
+      state.SkipWithError("the file cannot be read");
+      break;
+    }
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
 }
 
 }  // namespace corvanta::bench

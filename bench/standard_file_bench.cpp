@@ -5,15 +5,11 @@
 // CORVANTA_BENCH_GIB_FILE (bench/run.sh makes one of pseudo-random bytes),
 // or else a sparse file made for this run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "bench/big_file.h"
 #include "bench/openssl_md5.h"
 #include "bench/paired.h"
 #include "component/runtime/utf8_text.h"
@@ -24,50 +20,8 @@ namespace {
 
 constexpr std::int64_t kGibibyte = std::int64_t{1} << 30;
 
-class GibibyteFile {
- public:
-  GibibyteFile() {
-    const char* given = std::getenv("CORVANTA_BENCH_GIB_FILE");
-    struct stat info {};
-    if (given != nullptr && stat(given, &info) == 0 && info.st_size == kGibibyte) {
-      path_ = given;
-    } else {
-      char name[] = "/tmp/corvanta-bench-gib-XXXXXX";
-      const int fd = mkstemp(name);
-      if (fd >= 0) {
-        if (ftruncate(fd, kGibibyte) == 0) {
-          path_ = made_ = name;
-        } else {
-          unlink(name);
-        }
-        close(fd);
-      }
-    }
-    // Read once, so that every timed read finds the file in the page cache.
-    const int fd = path_.empty() ? -1 : open(path_.c_str(), O_RDONLY);
-    if (fd >= 0) {
-      std::vector<char> chunk(1 << 20);
-      while (read(fd, chunk.data(), chunk.size()) > 0) {
-      }
-      close(fd);
-    }
-  }
-  GibibyteFile(const GibibyteFile&) = delete;
-  GibibyteFile& operator=(const GibibyteFile&) = delete;
-  ~GibibyteFile() {
-    if (!made_.empty()) {
-      unlink(made_.c_str());
-    }
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string made_;
-};
-
 const std::string& FilePath() {
-  static const GibibyteFile file;
+  static const BenchFile file("CORVANTA_BENCH_GIB_FILE", kGibibyte);
   return file.Path();
 }
 
@@ -104,20 +58,7 @@ void HashFileChunks(benchmark::State& state) {
 }
 
 void HashFileOpenSSL(benchmark::State& state) {
-  const std::string& path = FilePath();
-  if (path.empty()) {
-    state.SkipWithError("no file of 1 GiB");
-    return;
-  }
-  unsigned char digest[MD5_DIGEST_LENGTH];
-  for (auto _ : state) {
-    if (!OpenSslDigestOfFile(path, digest)) {
-      state.SkipWithError("the file cannot be read");
-      break;
-    }
-    benchmark::DoNotOptimize(digest);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kGibibyte);
+  MeasureOpenSslOfFile(state, FilePath(), kGibibyte, "no file of 1 GiB");
 }
 
 // The two side by side, one whole file each per slice.
