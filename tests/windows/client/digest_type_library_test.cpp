@@ -125,15 +125,7 @@ class DigestLibrary : public ::testing::Test {
 };
 
 TEST_F(DigestLibrary, LibraryAttributesAndContents) {
-  TLIBATTR* attributes = nullptr;
-  ASSERT_EQ(library_->GetLibAttr(&attributes), S_OK);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, LIBID_CorvantaMD5Digest));
-  EXPECT_EQ(attributes->lcid, 0u);
-  EXPECT_EQ(attributes->syskind, kSystemKind);
-  EXPECT_EQ(attributes->wMajorVerNum, 1);
-  EXPECT_EQ(attributes->wMinorVerNum, 0);
-  EXPECT_EQ(attributes->wLibFlags & ~LIBFLAG_FHASDISKIMAGE, 0);
-  library_->ReleaseTLibAttr(attributes);
+  ExpectLibraryAttributes(library_.Get(), LIBID_CorvantaMD5Digest);
   Bstr name;
   ASSERT_EQ(library_->GetDocumentation(-1, name.Out(), nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(Ascii(name), "CorvantaMD5Digest");
@@ -150,6 +142,7 @@ TEST_F(DigestLibrary, LibraryAttributesAndContents) {
   // Registered, the platform finds the same library by its LIBID.
   Ref<ITypeLib> registered;
   ASSERT_EQ(LoadRegTypeLib(LIBID_CorvantaMD5Digest, 1, 0, 0, registered.Out()), S_OK);
+  TLIBATTR* attributes = nullptr;
   ASSERT_EQ(registered->GetLibAttr(&attributes), S_OK);
   EXPECT_TRUE(IsEqualGUID(attributes->guid, LIBID_CorvantaMD5Digest));
   registered->ReleaseTLibAttr(attributes);

@@ -186,6 +186,18 @@ void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable) {
   ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
 }
 
+void ExpectLibraryAttributes(ITypeLib* library, const GUID& libid) {
+  TLIBATTR* attributes = nullptr;
+  ASSERT_EQ(library->GetLibAttr(&attributes), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, libid));
+  EXPECT_EQ(attributes->lcid, 0u);
+  EXPECT_EQ(attributes->syskind, kSystemKind);
+  EXPECT_EQ(attributes->wMajorVerNum, 1);
+  EXPECT_EQ(attributes->wMinorVerNum, 0);
+  EXPECT_EQ(attributes->wLibFlags & ~LIBFLAG_FHASDISKIMAGE, 0);
+  library->ReleaseTLibAttr(attributes);
+}
+
 void ExpectSignaturesOfMembers(ITypeInfo* vtable, std::span<const MemberInfo> members, Passing passing) {
   for (UINT i = 0; i < members.size(); ++i) {
     SCOPED_TRACE(Traced(members[i]));

@@ -67,6 +67,11 @@ std::string TypeText(const TYPEDESC& type);
 // The vtable half of the dual interface `iid` of `library`.
 void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable);
 
+// The attributes of one of the module's libraries: `libid`, version 1.0,
+// no locale, the module's system kind, and no flags of its own (the loader
+// adds the one that says it came from a file).
+void ExpectLibraryAttributes(ITypeLib* library, const GUID& libid);
+
 // How an interface passes the parameters of its members: _MD5's are
 // [in, out] by reference, IDigest's [in] by value, optional where the row
 // gives a default.

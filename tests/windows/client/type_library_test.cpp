@@ -27,16 +27,7 @@ class TypeLibrary : public ::testing::Test {
 };
 
 TEST_F(TypeLibrary, LibraryAttributes) {
-  TLIBATTR* attributes = nullptr;
-  ASSERT_EQ(library_->GetLibAttr(&attributes), S_OK);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, LIBID_CorvantaMD5));
-  EXPECT_EQ(attributes->lcid, 0u);
-  EXPECT_EQ(attributes->syskind, kSystemKind);
-  EXPECT_EQ(attributes->wMajorVerNum, 1);
-  EXPECT_EQ(attributes->wMinorVerNum, 0);
-  // No flags of its own; the loader adds the one that says it came from a file.
-  EXPECT_EQ(attributes->wLibFlags & ~LIBFLAG_FHASDISKIMAGE, 0);
-  library_->ReleaseTLibAttr(attributes);
+  ExpectLibraryAttributes(library_.Get(), LIBID_CorvantaMD5);
 
   Bstr name;
   Bstr help;
