@@ -188,6 +188,7 @@ foreach(interface IN LISTS corvanta_interfaces)
   corvanta_check_idl(${library} "interface ${interface} : IDispatch" ${guid_TEXT})
   string(APPEND constants "inline constexpr IID IID_${interface} = ${guid_INITIALISER};\n"
          "inline constexpr OLECHAR kInterfaceName_${interface}[] = OLESTR(\"${interface}\");\n")
+  string(APPEND interface_rows "    &IID_${interface},\n")
   corvanta_entries(interface interface_entries NAME ${interface} IID "{${guid_TEXT}}" LIBID "{${library_guid_TEXT}}"
                    VERSION ${library_${library}_version} MARSHALLER "{${marshaller_TEXT}}")
 endforeach()
@@ -253,6 +254,11 @@ struct RegistryEntry {
 
 inline constexpr RegisteredLibrary kRegisteredLibraries[] = {
 @library_rows@};
+
+// Every interface that the libraries describe, each class's default
+// interface among them.
+inline constexpr const IID* kRegisteredInterfaces[] = {
+@interface_rows@};
 
 inline constexpr RegisteredClass kRegisteredClasses[] = {
 @class_rows@};

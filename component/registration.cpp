@@ -151,8 +151,8 @@ HRESULT RemoveLibrariesAndInterfaces(REGSAM view) {
   for (const RegisteredLibrary& library : kRegisteredLibraries) {
     status = FirstFailure(status, RemoveTreeInView(OLESTR("TypeLib"), GuidText(*library.libid), view));
   }
-  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
-    status = FirstFailure(status, RemoveTreeInView(OLESTR("Interface"), GuidText(*registeredClass.interfaceId), view));
+  for (const IID* interfaceId : kRegisteredInterfaces) {
+    status = FirstFailure(status, RemoveTreeInView(OLESTR("Interface"), GuidText(*interfaceId), view));
   }
   return status;
 }
@@ -275,8 +275,8 @@ HRESULT UnregisterTypeLibrary(bool /*sharedWithOtherView*/) {
   for (const RegisteredLibrary& library : kRegisteredLibraries) {
     status = FirstFailure(status, RemoveTree(TypeLibraryKey(library)));
   }
-  for (const RegisteredClass& registeredClass : kRegisteredClasses) {
-    status = FirstFailure(status, RemoveTree(InterfaceKey(*registeredClass.interfaceId)));
+  for (const IID* interfaceId : kRegisteredInterfaces) {
+    status = FirstFailure(status, RemoveTree(InterfaceKey(*interfaceId)));
   }
   return status;
 }

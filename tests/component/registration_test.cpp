@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "component/com_support.h"
 #include "corvanta_guids.h"
@@ -69,6 +70,47 @@ TEST(Unregistration, RemovesEverythingWhenTheRegisteredFileHasGone) {
 
   EXPECT_EQ(DllUnregisterServer(), S_OK);
   for (const Path& key : {kClassKey, kProgIdKey, kLibraryKey, kInterfaceKey}) {
+    EXPECT_FALSE(KeyExists(key)) << std::string(key.begin(), key.end());
+  }
+}
+
+// The key of HKEY_CLASSES_ROOT that holds an entry: CLSID\{...},
+// TypeLib\{...} or Interface\{...}, or a ProgID.
+Path OwningKey(const OLECHAR* entryKey) {
+  const Path key = entryKey;
+  const std::size_t first = key.find(OLECHAR{'\\'});
+  if (first == Path::npos) {
+    return key;
+  }
+  const Path head = key.substr(0, first);
+  if (head != Wide("CLSID") && head != Wide("TypeLib") && head != Wide("Interface")) {
+    return head;
+  }
+  return key.substr(0, key.find(OLECHAR{'\\'}, first + 1));
+}
+
+// Every class, library and interface line of the description: each has
+// its keys after registration, and none is left after unregistration.
+TEST(Unregistration, LeavesNoKeyOfAnyClassLibraryOrInterface) {
+  std::vector<Path> keys;
+  for (const RegistryEntry& entry : kClassEntries) {
+    keys.push_back(OwningKey(entry.key));
+  }
+  for (const RegistryEntry& entry : kLibraryEntries) {
+    keys.push_back(OwningKey(entry.key));
+  }
+  for (const IID* interfaceId : kRegisteredInterfaces) {
+    OLECHAR text[40] = {};
+    StringFromGUID2(*interfaceId, text, 40);
+    keys.push_back(Wide("Interface\\") + text);
+  }
+
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  for (const Path& key : keys) {
+    EXPECT_TRUE(KeyExists(key)) << std::string(key.begin(), key.end());
+  }
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  for (const Path& key : keys) {
     EXPECT_FALSE(KeyExists(key)) << std::string(key.begin(), key.end());
   }
 }
