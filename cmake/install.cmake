@@ -27,3 +27,7 @@ foreach(program ${corvanta_programs})
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${program}.1.in ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+
+# Everything that the install rules above take, in one target to build.
+add_custom_target(corvanta_installed_files)
+add_dependencies(corvanta_installed_files ${corvanta_programs} CorvantaMD5)
