@@ -38,7 +38,7 @@ root=$build/package-root
 doc=$root/usr/share/doc/$package
 
 cmake --preset debian >/dev/null
-cmake --build --preset debian -j "$(nproc 2>/dev/null || echo 2)" --target corvanta_installed_files
+cmake --build --preset debian -j "$(nproc 2>/dev/null || echo 2)"
 rm -rf "$root"
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 # What stripping leaves that a program does not need, as Debian's own
