@@ -53,7 +53,7 @@ license_text() {
   if [ -f LICENSE ]; then
     cat LICENSE
   else
-    cat <<'MIT'
+    cat <<'LICENSE_TEXT'
 MIT License
 
 Copyright (c) The CorvantaMD5 authors
@@ -75,7 +75,7 @@ AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER
 LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM,
 OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
 SOFTWARE.
-MIT
+LICENSE_TEXT
   fi
 }
 holder=$(license_text | sed -n -E 's/^Copyright (\([cC]\) )?//p' | head -n 1)

@@ -39,7 +39,7 @@ else
   cat "$work/lintian.txt"
 fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||' | grep -v -e '/$' -e '^$' | LC_ALL=C sort >"$work/contents"
-expected=(usr/lib/$package/CorvantaMD5.so usr/share/doc/$package/copyright usr/share/doc/$package/changelog.gz)
+expected=("usr/lib/$package/CorvantaMD5.so" "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz")
 for program in "${programs[@]}"; do
   expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz")
 done
@@ -101,7 +101,7 @@ if [ "$(id -u)" -eq 0 ] && command -v dpkg >/dev/null; then
         [ ! -e "$path" ] || left+=("$path") ;;
       esac
     done <"$work/owned"
-    left+=($(compgen -G "/var/lib/dpkg/info/$package.*"))
+    mapfile -t -O ${#left[@]} left < <(compgen -G "/var/lib/dpkg/info/$package.*")
     check "nothing of it is left${left:+: ${left[*]}}" test ${#left[@]} -eq 0
   else
     fail "dpkg -i $(basename "$deb")"

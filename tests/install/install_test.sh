@@ -43,11 +43,11 @@ done
 mode=$(stat -c %a "$prefix/$module_dir/CorvantaMD5.so" 2>/dev/null)
 [ "$mode" = 644 ] && pass "the module's mode is 644" || fail "the module's mode is ${mode:-missing}, expected 644"
 
-# run NAME EXPECTED COMMAND...: the command's standard output is EXPECTED.
+# run NAME WANTED COMMAND...: the command's standard output is WANTED.
 run() {
-  local name=$1 expected=$2 output
+  local name=$1 want=$2 output
   shift 2
-  output=$("$@" 2>&1) && [ "$output" = "$expected" ] && pass "$name" || fail "$name: got '$output', expected '$expected'"
+  if output=$("$@" 2>&1) && [ "$output" = "$want" ]; then pass "$name"; else fail "$name: got '$output', expected '$want'"; fi
 }
 printf abc >"$work/abc"
 run "installed corvanta-md5 abc" D6963F7D90015098 "$prefix/bin/corvanta-md5" abc
