@@ -17,7 +17,7 @@ if ! bash packaging/debian-package.sh "$dist"; then
 fi
 programs=(corvanta-md5)
 # corvanta-md5sum is in the package once the build has it.
-grep -q 'add_executable(corvanta-md5sum' tools/CMakeLists.txt && programs+=(corvanta-md5sum)
+grep -rq 'add_executable(corvanta-md5sum' tools && programs+=(corvanta-md5sum)
 banner "debian-test"
 if bash tests/deploy/debian-test.sh "$dist/corvanta-md5_${PRODUCT_VERSION}_$(dpkg --print-architecture).deb" "${programs[@]}"; then
   echo "debian 1 0" >>"$CORVANTA_RESULTS"
