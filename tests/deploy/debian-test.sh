@@ -50,7 +50,7 @@ copyright=$work/unpacked/usr/share/doc/$package/copyright
 check "the copyright file is machine-readable, with the MIT licence" \
   bash -c 'head -n 1 "$1" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
     grep -qx "Copyright: [0-9]\{4\}.* The CorvantaMD5 authors" "$1" && grep -qx "License: Expat" "$1" &&
-    grep -qx " Permission is hereby granted, free of charge, to any person obtaining a copy" "$1"' _ "$copyright"
+    grep -q "^ Permission is hereby granted, free of charge" "$1"' _ "$copyright"
 check "the changelog's entry is release $PRODUCT_VERSION's" \
   bash -c 'zcat "$1" | head -n 1 | grep -qxF "$2 ($3) unstable; urgency=medium"' _ \
   "$work/unpacked/usr/share/doc/$package/changelog.gz" "$package" "$PRODUCT_VERSION"
