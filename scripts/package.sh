@@ -120,6 +120,7 @@ build_module windows64 x64
 find "$dist" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 installer x86 x86/CorvantaMD5.dll
 installer x64 x86/CorvantaMD5.dll x64/CorvantaMD5.dll
+bash packaging/debian-package.sh "$dist" # corvanta-md5_V_amd64.deb: the Linux programs and module
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
 find "$dist" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 echo "written ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')${signing:+, signed}):"

@@ -112,7 +112,15 @@ Utf16Text DefaultModulePath() {
   std::string path = length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
   const auto folder = path.find_last_of('/');
   path = folder == std::string::npos ? std::string("./") : path.substr(0, folder + 1);
-  return FileNameToUtf16(path + kModuleFile);
+  std::string module = path + kModuleFile;
+#if defined(CORVANTA_INSTALLED_MODULE_FOLDER)
+  // Installed, the program is in bin/ and the module in a folder of its
+  // own, named relative to bin/; in the build tree the module is beside it.
+  if (access(module.c_str(), F_OK) != 0) {
+    module = path + CORVANTA_INSTALLED_MODULE_FOLDER "/" + kModuleFile;
+  }
+#endif
+  return FileNameToUtf16(module);
 #endif
 }
 

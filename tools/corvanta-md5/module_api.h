@@ -33,7 +33,9 @@ bool LoadModule(const Utf16Text& path, ModuleApi& api, std::string& error);
 ModuleApi SystemApi();
 #endif
 
-// The module that sits next to the running program.
+// The module that sits next to the running program; on Linux, when there
+// is none, the one in the installed module folder beside the program's
+// folder (../lib/corvanta-md5 from bin/).
 Utf16Text DefaultModulePath();
 
 }  // namespace corvanta::cli
