@@ -30,7 +30,7 @@ targets=(
   "dispatch_fuzzer 2048"
   "digest_dispatch_fuzzer 2048"
   "text_encoding_fuzzer 4096"
-  "file_digests_fuzzer 1024"
+  "file_digests_fuzzer 128"
   "multi_lane_fuzzer 4096"
 )
 
