@@ -392,6 +392,7 @@ class Session {
     RequireEqual(factory->CreateInstance(nullptr, kIidDigest, reinterpret_cast<void**>(&object_)), S_OK,
                  "CreateInstance");
     factory->Release();
+    RequireKnownMembers();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -416,6 +417,24 @@ class Session {
   }
 
  private:
+  // Every row of the member table is a member, and every parameter one,
+  // that the model knows: a member added to the table needs its model here.
+  static void RequireKnownMembers() {
+    static constexpr std::string_view kMembers[] = {"HashText",   "HashBytes",  "HashFile", "Reset", "Update",
+                                                    "UpdateText", "Finish",     "Hmac",     "Bytes", "Base64",
+                                                    "Uppercase",  "TotalBytes", "HashFiles"};
+    static constexpr std::string_view kParameters[] = {"Text",    "Encoding", "Bytes", "Key",
+                                                       "Message", "Path",     "Paths", "Value"};
+    for (const MemberInfo& row : DigestMembers()) {
+      Require(std::find(std::begin(kMembers), std::end(kMembers), row.name) != std::end(kMembers),
+              "the member " + std::string(row.name) + " has no model in the fuzzer");
+      for (const ParameterInfo& parameter : row.parameters) {
+        Require(std::find(std::begin(kParameters), std::end(kParameters), parameter.name) != std::end(kParameters),
+                "the parameter " + std::string(parameter.name) + " has no model in the fuzzer");
+      }
+    }
+  }
+
   static const MemberInfo& MemberNamedBy(DISPID dispid) {
     const std::span<const MemberInfo> rows = DigestMembers();
     return rows[static_cast<std::uint32_t>(dispid) % rows.size()];
