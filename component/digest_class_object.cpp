@@ -20,6 +20,7 @@
 #include "operations/digest_formats.h"
 #include "operations/hmac_md5.h"
 #include "operations/standard_file_digest.h"
+#include "operations/streamed_message.h"
 #include "operations/text_encoding.h"
 
 namespace corvanta {
@@ -31,6 +32,16 @@ const ErrorOrigin kDigestErrorOrigin = {&IID_IDigest, kProgId_Digest};
 using Utf16Text = std::basic_string<OLECHAR>;
 
 TextView ViewOf(BSTR text) { return text == nullptr ? TextView() : TextView(text, SysStringLen(text)); }
+
+// A text argument as its string holds it, an odd last byte too.
+StringText StringTextOf(BSTR text) {
+  StringText string{ViewOf(text), {}};
+  const UINT bytes = text == nullptr ? 0 : SysStringByteLen(text);
+  if (bytes % 2 != 0) {
+    string.oddByte = reinterpret_cast<const std::uint8_t*>(text)[bytes - 1];
+  }
+  return string;
+}
 
 void Append(Utf16Text& text, std::string_view ascii) { text.append(ascii.begin(), ascii.end()); }
 
@@ -115,8 +126,8 @@ decltype(auto) ReadingFile(TextView path, Work&& work) {
 }
 
 // The bytes of the text argument `name` in `encoding`.
-EncodedText Encoded(TextView text, TextEncoding encoding, std::string_view name) {
-  return ReadingArgument(name, [&] { return EncodedText(text, encoding); });
+EncodedText Encoded(BSTR text, TextEncoding encoding, std::string_view name) {
+  return ReadingArgument(name, [&] { return EncodedText(StringTextOf(text), encoding, name); });
 }
 
 // The variant that an argument stands for: the end of a chain of
@@ -233,8 +244,8 @@ class TextOrBytes {
   TextOrBytes(const VARIANT& argument, std::string_view name, TextEncoding encoding) {
     const VARIANT& value = ArgumentValue(argument, name);
     if (value.vt == VT_BSTR || (value.vt == (VT_BYREF | VT_BSTR) && value.pbstrVal != nullptr)) {
-      const TextView text = ViewOf(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
-      ReadingArgument(name, [&] { text_.emplace(text, encoding); });
+      const StringText text = StringTextOf(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
+      ReadingArgument(name, [&] { text_.emplace(text, encoding, name); });
       bytes_ = text_->Bytes();
       return;
     }
@@ -364,7 +375,7 @@ HRESULT DigestClassObject::HashText(BSTR Text, BSTR Encoding, BSTR* result) {
   }
   *result = nullptr;
   return Member([&] {
-    const EncodedText text = Encoded(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
+    const EncodedText text = Encoded(Text, EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
     return ReturnDigest(StandardDigestOf(text.Bytes()), result);
   });
 }
@@ -401,15 +412,15 @@ HRESULT DigestClassObject::Reset() {
 HRESULT DigestClassObject::Update(VARIANT Bytes) {
   return Member([&] {
     const ArgumentBytes bytes(Bytes, "Bytes");
-    message_.Update(bytes.Bytes());
+    message_.AddBytes(bytes.Bytes());
     return S_OK;
   });
 }
 
 HRESULT DigestClassObject::UpdateText(BSTR Text, BSTR Encoding) {
   return Member([&] {
-    const EncodedText text = Encoded(ViewOf(Text), EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
-    message_.Update(text.Bytes());
+    const TextEncoding encoding = EncodingNamed(ViewOf(Encoding), "Encoding");
+    ReadingArgument("Text", [&] { message_.AddText(StringTextOf(Text), encoding, "Text"); });
     return S_OK;
   });
 }
@@ -421,7 +432,7 @@ HRESULT DigestClassObject::Finish(BSTR* result) {
   *result = nullptr;
   return Member([&] {
     // The streamed message ends only once the result is in place.
-    StandardMd5 finished = message_;
+    StreamedMessage finished = message_;
     const HRESULT hr = ReturnDigest(finished.Finish(), result);
     message_ = finished;
     return hr;

@@ -1,7 +1,8 @@
 // A Digest object: the standard MD5 of RFC 1321 behind IDigest (with
 // IDispatch and IUnknown) and ISupportErrorInfo, freed when its last
 // reference goes. It holds the streamed message (Reset, Update,
-// UpdateText, Finish), the last digest that a member returned (Bytes,
+// UpdateText, Finish; with a high surrogate that may wait there for its
+// low half), the last digest that a member returned (Bytes,
 // Base64) and the case of the hexadecimal digits (Uppercase); the
 // one-call members leave the streamed message as it is, and a member that
 // fails leaves every part of the state as it was.
@@ -16,6 +17,7 @@
 #include "component/platform/com_object.h"
 #include "component/platform/platform.h"
 #include "engine/standard_md5.h"
+#include "operations/streamed_message.h"
 
 namespace corvanta {
 
@@ -63,7 +65,7 @@ class DigestClassObject final : public DigestClassObjectBase {
   // digest; on failure nothing changes.
   HRESULT ReturnDigest(const Md5Bytes& digest, BSTR* result);
 
-  StandardMd5 message_;
+  StreamedMessage message_;
   std::optional<Md5Bytes> last_;
   bool uppercase_ = false;
 };

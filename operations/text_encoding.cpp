@@ -60,14 +60,33 @@ bool SameNameIgnoringCase(TextView given, std::string_view known) {
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// The units of a piece of a text: the high surrogate carried from the
+// piece before, if any, then the piece's own.
+class PieceUnits {
+ public:
+  PieceUnits(OLECHAR lead, TextView rest) : lead_(lead), rest_(rest) {}
+
+  std::size_t size() const { return rest_.size() + (lead_ != 0 ? 1 : 0); }
+  std::uint32_t operator[](std::size_t i) const {
+    if (lead_ != 0) {
+      return i == 0 ? static_cast<std::uint16_t>(lead_) : static_cast<std::uint16_t>(rest_[i - 1]);
+    }
+    return static_cast<std::uint16_t>(rest_[i]);
+  }
+
+ private:
+  OLECHAR lead_;
+  TextView rest_;
+};
+
 // The code point at `i`, and how many units it takes: a surrogate pair is
 // one code point, a lone surrogate U+FFFD.
-std::uint32_t CodePointAt(TextView text, std::size_t i, std::size_t& units) {
-  const std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
+std::uint32_t CodePointAt(const PieceUnits& text, std::size_t i, std::size_t& units) {
+  const std::uint32_t unit = text[i];
   units = 1;
-  if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
+  if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
     units = 2;
-    return 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint16_t>(text[i + 1]) - 0xDC00u);
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
   }
   return IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit;
 }
@@ -107,6 +126,75 @@ std::unique_ptr<std::uint8_t[]> Allocate(std::size_t bytes) {
   return block;
 }
 
+std::string_view NameOf(TextEncoding encoding) {
+  for (const NamedEncoding& known : kEncodings) {
+    if (known.encoding == encoding) {
+      return known.name;
+    }
+  }
+  return {};
+}
+
+[[noreturn]] void RaiseOddLength(std::size_t units, std::string_view argument, TextEncoding encoding) {
+  std::string text(RuntimeError::DescriptionOf(ErrorNumber::InvalidProcedureCall));
+  text += ": ";
+  text += argument;
+  text += " is a string of an odd length, ";
+  text += std::to_string(2 * units + 1);
+  text += " bytes: its last byte is no character in ";
+  text += NameOf(encoding);
+  text += " (utf-16le takes the string's bytes as they are)";
+  Raise(ErrorNumber::InvalidProcedureCall, Utf16Text(text.begin(), text.end()));
+}
+
+void WriteUtf16(std::uint32_t unit, bool lowestFirst, std::uint8_t* out) {
+  out[lowestFirst ? 0 : 1] = static_cast<std::uint8_t>(unit);
+  out[lowestFirst ? 1 : 0] = static_cast<std::uint8_t>(unit >> 8);
+}
+
+// The bytes of `text` in a UTF encoding, then `oddByte`, into `owned`;
+// returns their length.
+std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::optional<std::uint8_t> oddByte,
+                      std::unique_ptr<std::uint8_t[]>& owned) {
+  if (text.size() == 0 && !oddByte) {
+    return 0;
+  }
+  if (encoding == TextEncoding::Utf8) {
+    std::size_t length = 0;
+    for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
+      length += Utf8Length(CodePointAt(text, i, count));
+    }
+    owned = Allocate(length);
+    std::uint8_t* out = owned.get();
+    for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
+      out = WriteUtf8(CodePointAt(text, i, count), out);
+    }
+    return length;
+  }
+  if (text.size() > (SIZE_MAX - 1) / 2) {
+    Raise(ErrorNumber::OutOfMemory);
+  }
+  const std::size_t length = 2 * text.size() + (oddByte ? 1 : 0);
+  owned = Allocate(length);
+  const bool lowestFirst = encoding == TextEncoding::Utf16Le;
+  std::uint8_t* out = owned.get();
+  for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
+    // A pair keeps both of its units; a lone surrogate is U+FFFD.
+    const std::uint32_t code = CodePointAt(text, i, count);
+    if (count == 2) {
+      WriteUtf16(text[i], lowestFirst, out);
+      WriteUtf16(text[i + 1], lowestFirst, out + 2);
+    } else {
+      WriteUtf16(code, lowestFirst, out);
+    }
+    out += 2 * count;
+  }
+  if (oddByte) {
+    *out = *oddByte;
+  }
+  return length;
+}
+
 }  // namespace
 
 TextEncoding EncodingNamed(TextView name, std::string_view argument) {
@@ -118,59 +206,68 @@ TextEncoding EncodingNamed(TextView name, std::string_view argument) {
   RaiseUnknownEncoding(name, argument);
 }
 
-EncodedText::EncodedText(TextView text, TextEncoding encoding) {
-  if (text.empty()) {
-    return;
-  }
+bool IsUtfEncoding(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+std::span<const std::uint8_t> ReplacementBytes(TextEncoding encoding) {
+  static constexpr std::uint8_t kUtf8[] = {0xEF, 0xBF, 0xBD};
+  static constexpr std::uint8_t kUtf16Le[] = {0xFD, 0xFF};
+  static constexpr std::uint8_t kUtf16Be[] = {0xFF, 0xFD};
   switch (encoding) {
+    case TextEncoding::Utf8:
+      return kUtf8;
+    case TextEncoding::Utf16Le:
+      return kUtf16Le;
+    case TextEncoding::Utf16Be:
+      return kUtf16Be;
+    case TextEncoding::Windows1252:
     case TextEncoding::Ansi:
-    case TextEncoding::Windows1252: {
-      converted_.reset(new (std::nothrow) AnsiText(text, encoding == TextEncoding::Ansi ? CP_ACP : kWindows1252));
-      if (!converted_) {
-        Raise(ErrorNumber::OutOfMemory);
-      }
-      data_ = converted_->Data();
-      length_ = static_cast<std::size_t>(converted_->Length());
+      break;
+  }
+  return {};
+}
+
+EncodedText::EncodedText(TextView text, TextEncoding encoding) : EncodedText(StringText{text, {}}, encoding, "Text") {}
+
+EncodedText::EncodedText(const StringText& text, TextEncoding encoding, std::string_view argument) {
+  Encode(text, encoding, argument, OLECHAR{0}, false);
+}
+
+EncodedText::EncodedText(const StringText& text, TextEncoding encoding, std::string_view argument, OLECHAR carried) {
+  Encode(text, encoding, argument, carried, IsUtfEncoding(encoding));
+}
+
+void EncodedText::Encode(const StringText& text, TextEncoding encoding, std::string_view argument, OLECHAR lead,
+                         bool holdsBack) {
+  if (text.oddByte && encoding != TextEncoding::Utf16Le) {
+    RaiseOddLength(text.units.size(), argument, encoding);
+  }
+  TextView units = text.units;
+  if (holdsBack && !text.oddByte) {
+    if (!units.empty() && IsHighSurrogate(static_cast<std::uint16_t>(units.back()))) {
+      carried_ = units.back();
+      units.remove_suffix(1);
+    } else if (units.empty() && lead != 0) {
+      // A piece without units leaves the carried surrogate waiting.
+      carried_ = lead;
       return;
     }
-    case TextEncoding::Utf8: {
-      std::size_t length = 0;
-      for (std::size_t i = 0, units = 0; i < text.size(); i += units) {
-        length += Utf8Length(CodePointAt(text, i, units));
-      }
-      owned_ = Allocate(length);
-      std::uint8_t* out = owned_.get();
-      for (std::size_t i = 0, units = 0; i < text.size(); i += units) {
-        out = WriteUtf8(CodePointAt(text, i, units), out);
-      }
-      length_ = length;
-      break;
-    }
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: {
-      if (text.size() > SIZE_MAX / 2) {
-        Raise(ErrorNumber::OutOfMemory);
-      }
-      owned_ = Allocate(2 * text.size());
-      const int high = encoding == TextEncoding::Utf16Le ? 1 : 0;
-      std::uint8_t* out = owned_.get();
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
-          // A pair keeps both of its units.
-        } else if (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(static_cast<std::uint16_t>(text[i - 1]))) {
-          // The second unit of a pair.
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-          unit = 0xFFFD;
-        }
-        out[2 * i + static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(unit >> 8);
-        out[2 * i + static_cast<std::size_t>(1 - high)] = static_cast<std::uint8_t>(unit);
-      }
-      length_ = 2 * text.size();
-      break;
-    }
   }
-  data_ = owned_.get();
+  if (IsUtfEncoding(encoding)) {
+    length_ = EncodeUtf(PieceUnits(lead, units), encoding, text.oddByte, owned_);
+    data_ = owned_.get();
+    return;
+  }
+  if (units.empty()) {
+    return;
+  }
+  converted_.reset(new (std::nothrow) AnsiText(units, encoding == TextEncoding::Ansi ? CP_ACP : kWindows1252));
+  if (!converted_) {
+    Raise(ErrorNumber::OutOfMemory);
+  }
+  data_ = converted_->Data();
+  length_ = static_cast<std::size_t>(converted_->Length());
 }
 
 }  // namespace corvanta

@@ -28,6 +28,9 @@ targets=(
   "digest_differential_fuzzer 8192"
   "text_digest_fuzzer 4096"
   "dispatch_fuzzer 2048"
+  "digest_dispatch_fuzzer 2048"
+  "text_encoding_fuzzer 4096"
+  "file_digests_fuzzer 128"
   "multi_lane_fuzzer 4096"
 )
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component/com_support.h"
@@ -30,6 +31,14 @@ class Wide {
     value_ = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   }
   explicit Wide(std::string_view ascii) : Wide(std::u16string(ascii.begin(), ascii.end())) {}
+  // A string of these bytes, of any length, as ChrB and MidB make them.
+  static Wide OfBytes(std::string_view bytes) {
+    Wide string(u"");
+    SysFreeString(string.value_);
+    string.value_ = SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+    return string;
+  }
+  Wide(Wide&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   Wide(const Wide&) = delete;
   Wide& operator=(const Wide&) = delete;
   ~Wide() { SysFreeString(value_); }
@@ -234,6 +243,140 @@ TEST_F(DigestClassTest, ATextInEachEncoding) {
   const Wide lone(std::u16string{u'a', char16_t{0xD800}, u'b'});
   EXPECT_EQ(HashText(lone.Get(), "utf-8"), "ff6405018d5ab2642e35fdba389b7c51");
   EXPECT_EQ(HashText(lone.Get(), "utf-16le"), "282b743f0e572bf22d391b8091638d62");
+}
+
+// A string of an odd number of bytes: utf-16le digests each of them, the
+// other encodings refuse it, naming the argument and its length.
+TEST_F(DigestClassTest, AStringOfAnOddLengthIsWholeInUtf16LeAndError5Elsewhere) {
+  const Wide abc = Wide::OfBytes("abc");
+  EXPECT_EQ(HashText(abc.Get(), "utf-16le"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(HashText(Wide::OfBytes("a").Get(), "UTF-16LE"), "0cc175b9c0f1b6a831c399e269772661");
+  // A pair before the odd byte stays a pair, a lone surrogate is U+FFFD.
+  ArrayArgument pairThenX;
+  ArrayArgument::OfBytes(pairThenX, Bytes({0x3D, 0xD8, 0x00, 0xDE, 'x'}));
+  EXPECT_EQ(HashText(Wide::OfBytes(Bytes({0x3D, 0xD8, 0x00, 0xDE, 'x'})).Get(), "utf-16le"),
+            HashBytes(pairThenX.value));
+  ArrayArgument replacedThenX;
+  ArrayArgument::OfBytes(replacedThenX, Bytes({0xFD, 0xFF, 'x'}));
+  EXPECT_EQ(HashText(Wide::OfBytes(Bytes({0x3D, 0xD8, 'x'})).Get(), "utf-16le"), HashBytes(replacedThenX.value));
+  // Streamed, and as an HMAC key and message.
+  ASSERT_EQ(object->UpdateText(Wide::OfBytes(Bytes({0x3D, 0xD8, 'x'})).Get(), Wide("utf-16le").Get()), S_OK);
+  EXPECT_EQ(TotalBytes(), 3.0);
+  EXPECT_EQ(Finish(), HashBytes(replacedThenX.value));
+  ArrayArgument jef;
+  ArrayArgument::OfBytes(jef, "Jef");
+  const Wide jefText = Wide::OfBytes("Jef");
+  Text byBytes;
+  ASSERT_EQ(object->Hmac(jef.value, jef.value, Wide("utf-8").Get(), byBytes.Out()), S_OK);
+  Text byText;
+  ASSERT_EQ(object->Hmac(TextVariant(jefText.Get()), TextVariant(jefText.Get()), Wide("utf-16le").Get(), byText.Out()),
+            S_OK);
+  EXPECT_EQ(byText.Ascii(), byBytes.Ascii());
+
+  for (const std::string_view encoding : {"utf-8", "utf-16be", "windows-1252", "ansi"}) {
+    SCOPED_TRACE(std::string(encoding));
+    Text result;
+    EXPECT_EQ(object->HashText(abc.Get(), Wide(encoding).Get(), result.Out()), static_cast<HRESULT>(0x800A0005));
+    const std::string description = TakeErrorInfo().second;
+    EXPECT_NE(description.find("Text is a string of an odd length, 3 bytes"), std::string::npos) << description;
+    EXPECT_NE(description.find(encoding), std::string::npos) << description;
+    EXPECT_EQ(object->UpdateText(abc.Get(), Wide(encoding).Get()), static_cast<HRESULT>(0x800A0005));
+    EXPECT_EQ(object->Hmac(jef.value, TextVariant(abc.Get()), Wide(encoding).Get(), result.Out()),
+              static_cast<HRESULT>(0x800A0005));
+    EXPECT_NE(TakeErrorInfo().second.find("Message is a string of an odd length, 3 bytes"), std::string::npos);
+    EXPECT_EQ(TotalBytes(), 0.0);
+  }
+}
+
+// Whatever the cuts, a text streamed in pieces has the digest of the whole:
+// a pair cut in two is joined again, a lone surrogate stays U+FFFD.
+TEST_F(DigestClassTest, ATextStreamedInPiecesIsTheWholeWhereverItIsCut) {
+  const std::u16string texts[] = {
+      u"a😀b",
+      u"😀😁",
+      u"é𐍈ñ",
+      {u'a', u'b', char16_t{0xD800}},
+      {char16_t{0xDC00}, u'x'},
+      {char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDE00}},
+      {char16_t{0xDE00}, char16_t{0xD83D}},
+      {char16_t{0xD83D}, u'q', char16_t{0xDE00}, char16_t{0xD83D}},
+  };
+  for (const std::string_view encoding : {"utf-8", "utf-16le", "UTF-16BE", "windows-1252", "ansi"}) {
+    for (const std::u16string& text : texts) {
+      const std::string whole = HashText(Wide(text).Get(), encoding);
+      // Every cut in two, with an empty piece in the cut too.
+      for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        for (const bool emptyBetween : {false, true}) {
+          SCOPED_TRACE(std::string(encoding) + " cut at " + std::to_string(cut) + (emptyBetween ? " and empty" : ""));
+          ASSERT_EQ(object->UpdateText(Wide(text.substr(0, cut)).Get(), Wide(encoding).Get()), S_OK);
+          if (emptyBetween) {
+            ASSERT_EQ(object->UpdateText(Wide(u"").Get(), Wide(encoding).Get()), S_OK);
+          }
+          ASSERT_EQ(object->UpdateText(Wide(text.substr(cut)).Get(), Wide(encoding).Get()), S_OK);
+          EXPECT_EQ(Finish(), whole);
+        }
+      }
+      // One unit at a time.
+      for (const char16_t unit : text) {
+        ASSERT_EQ(object->UpdateText(Wide(std::u16string(1, unit)).Get(), Wide(encoding).Get()), S_OK);
+      }
+      EXPECT_EQ(Finish(), whole) << encoding << " one unit at a time";
+    }
+  }
+}
+
+// A high surrogate that waits for its low half is U+FFFD once anything
+// else comes: bytes, a text in another encoding, the end; Reset drops it,
+// and a failing call leaves it waiting. TotalBytes counts only the bytes
+// already added.
+TEST_F(DigestClassTest, AWaitingHighSurrogateEndsAsUFffdOrIsDropped) {
+  const std::u16string high = {u'a', char16_t{0xD83D}};
+  const std::u16string low = {char16_t{0xDE00}};
+  const std::u16string replaced = u"a�";
+  const auto update = [this](const std::u16string& text, std::string_view encoding) {
+    ASSERT_EQ(object->UpdateText(Wide(text).Get(), Wide(encoding).Get()), S_OK);
+  };
+  ArrayArgument b;
+  ArrayArgument::OfBytes(b, "b");
+
+  update(high, "utf-8");
+  EXPECT_EQ(TotalBytes(), 1.0);
+  ASSERT_EQ(object->Update(b.value), S_OK);
+  EXPECT_EQ(TotalBytes(), 5.0);
+  const std::string highThenBytes = Finish();
+  update(replaced, "utf-8");
+  ASSERT_EQ(object->Update(b.value), S_OK);
+  EXPECT_EQ(Finish(), highThenBytes);
+
+  update(high, "utf-16le");
+  EXPECT_EQ(TotalBytes(), 2.0);
+  update(low, "utf-16be");
+  EXPECT_EQ(TotalBytes(), 6.0);
+  const std::string highThenOtherEncoding = Finish();
+  update(replaced, "utf-16le");
+  update(u"�", "utf-16be");
+  EXPECT_EQ(Finish(), highThenOtherEncoding);
+
+  update(high, "utf-16be");
+  EXPECT_EQ(Finish(), HashText(Wide(replaced).Get(), "utf-16be"));
+
+  update(high, "utf-8");
+  ASSERT_EQ(object->Reset(), S_OK);
+  update(low, "utf-8");
+  EXPECT_EQ(Finish(), HashText(Wide(u"�").Get(), "utf-8"));
+
+  // Failures and one-call members leave it waiting.
+  update(high, "utf-8");
+  ArrayArgument outOfRange;
+  ArrayArgument::OfNumbers(outOfRange, {256});
+  EXPECT_EQ(object->Update(outOfRange.value), static_cast<HRESULT>(0x800A0006));
+  EXPECT_EQ(object->UpdateText(Wide(low).Get(), Wide("klingon").Get()), static_cast<HRESULT>(0x800A0005));
+  EXPECT_EQ(object->UpdateText(Wide::OfBytes("abc").Get(), Wide("utf-8").Get()), static_cast<HRESULT>(0x800A0005));
+  EXPECT_EQ(HashText(Wide(low).Get(), "utf-8"), HashText(Wide(u"�").Get(), "utf-8"));
+  EXPECT_EQ(TotalBytes(), 1.0);
+  update(low, "utf-8");
+  EXPECT_EQ(TotalBytes(), 5.0);
+  EXPECT_EQ(Finish(), HashText(Wide(u"a😀").Get(), "utf-8"));
 }
 
 TEST_F(DigestClassTest, HmacMd5OfTheSevenVectorsOfRfc2202) {

@@ -156,6 +156,97 @@ TEST_F(DigestMembers, TextsInEachEncoding) {
   }
 }
 
+// A string of an odd number of bytes, as ChrB and MidB make them: whole in
+// utf-16le, error 5 naming the argument and its length elsewhere.
+TEST_F(DigestMembers, AStringOfAnOddLengthIsWholeInUtf16LeAndError5Elsewhere) {
+  const auto byteString = [](const std::string& bytes) {
+    return SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+  };
+  Bstr abc;
+  *abc.Out() = byteString("abc");
+  Bstr utf16le(L"utf-16le");
+  Bstr digest;
+  ASSERT_EQ(object_->HashText(abc.Get(), utf16le.Get(), digest.Out()), S_OK);
+  EXPECT_EQ(Ascii(digest), "900150983cd24fb0d6963f7d28e17f72");
+  Bstr replacedThenX;
+  *replacedThenX.Out() = byteString("\x3D\xD8x");
+  ASSERT_EQ(object_->UpdateText(replacedThenX.Get(), utf16le.Get()), S_OK);
+  EXPECT_EQ(TotalBytes(), 3.0);
+  EXPECT_EQ(Finish(), HashBytes(ByteArrayVariant({0xFD, 0xFF, 'x'})));
+  Variant key;
+  V_VT(key.Mutable()) = VT_BSTR;
+  V_BSTR(key.Mutable()) = byteString("Jef");
+  ASSERT_EQ(object_->Hmac(key.Get(), key.Get(), utf16le.Get(), digest.Out()), S_OK);
+  const std::string keyed = Ascii(digest);
+  ASSERT_EQ(object_->Hmac(ByteArrayVariant(BytesOf("Jef")).Get(), ByteArrayVariant(BytesOf("Jef")).Get(), Utf8(),
+                          digest.Out()),
+            S_OK);
+  EXPECT_EQ(keyed, Ascii(digest));
+
+  for (const wchar_t* name : {L"utf-8", L"utf-16be", L"windows-1252", L"ansi"}) {
+    Bstr encoding(name);
+    EXPECT_EQ(object_->HashText(abc.Get(), encoding.Get(), digest.Out()), RuntimeErrorStatus(5)) << Ascii(name);
+    const ErrorInfoText info = TakeErrorInfo();
+    EXPECT_NE(info.description.find("Text is a string of an odd length, 3 bytes"), std::string::npos)
+        << info.description;
+    EXPECT_EQ(object_->UpdateText(abc.Get(), encoding.Get()), RuntimeErrorStatus(5)) << Ascii(name);
+    EXPECT_EQ(object_->Hmac(key.Get(), TextVariant(L"m").Get(), encoding.Get(), digest.Out()), RuntimeErrorStatus(5));
+    EXPECT_NE(TakeErrorInfo().description.find("Key is a string"), std::string::npos);
+    EXPECT_EQ(TotalBytes(), 0.0);
+  }
+}
+
+// A text streamed in pieces has the digest of the whole wherever it is
+// cut; a high surrogate waiting for its low half is U+FFFD once bytes, a
+// text in another encoding or the end come first, and Reset drops it.
+TEST_F(DigestMembers, ATextStreamedInPiecesIsTheWholeWhereverItIsCut) {
+  const std::wstring texts[] = {
+      L"a\U0001F600b",
+      L"\U0001F600\U0001F601",
+      std::wstring(L"ab") + wchar_t(0xD800),
+      std::wstring(1, wchar_t(0xDC00)) + L"x",
+      std::wstring{wchar_t(0xD83D), wchar_t(0xD83D), wchar_t(0xDE00)},
+      std::wstring{wchar_t(0xD83D), L'q', wchar_t(0xDE00), wchar_t(0xD83D)},
+  };
+  const auto update = [this](const std::wstring& text, const wchar_t* name) {
+    Bstr piece(text.c_str(), static_cast<UINT>(text.size()));
+    Bstr encoding(name);
+    return object_->UpdateText(piece.Get(), encoding.Get());
+  };
+  for (const wchar_t* encoding : {L"utf-8", L"utf-16le", L"utf-16be", L"windows-1252", L"ansi"}) {
+    for (const std::wstring& text : texts) {
+      const std::string whole = HashText(text, encoding);
+      for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        ASSERT_EQ(update(text.substr(0, cut), encoding), S_OK);
+        ASSERT_EQ(update(text.substr(cut), encoding), S_OK);
+        EXPECT_EQ(Finish(), whole) << Ascii(encoding) << " cut at " << cut;
+      }
+    }
+  }
+  const std::wstring high{L'a', wchar_t(0xD83D)};
+  const std::wstring low(1, wchar_t(0xDE00));
+  ASSERT_EQ(update(high, L"utf-8"), S_OK);
+  EXPECT_EQ(TotalBytes(), 1.0);
+  ASSERT_EQ(object_->Update(ByteArrayVariant(BytesOf("b")).Get()), S_OK);
+  EXPECT_EQ(TotalBytes(), 5.0);
+  EXPECT_EQ(Finish(), HashText(L"a\uFFFDb"));
+  ASSERT_EQ(update(high, L"utf-16le"), S_OK);
+  ASSERT_EQ(update(low, L"utf-8"), S_OK);
+  EXPECT_EQ(Finish(), HashBytes(ByteArrayVariant({'a', 0, 0xFD, 0xFF, 0xEF, 0xBF, 0xBD})));
+  ASSERT_EQ(update(high, L"utf-16be"), S_OK);
+  EXPECT_EQ(Finish(), HashText(L"a\uFFFD", L"utf-16be"));
+  ASSERT_EQ(update(high, L"utf-8"), S_OK);
+  ASSERT_EQ(object_->Reset(), S_OK);
+  ASSERT_EQ(update(low, L"utf-8"), S_OK);
+  EXPECT_EQ(Finish(), HashText(L"\uFFFD"));
+  // A failing call leaves it waiting.
+  ASSERT_EQ(update(high, L"utf-8"), S_OK);
+  EXPECT_EQ(update(low, L"klingon"), RuntimeErrorStatus(5));
+  EXPECT_EQ(object_->Update(NumberArrayVariant({256}).Get()), RuntimeErrorStatus(6));
+  ASSERT_EQ(update(low, L"utf-8"), S_OK);
+  EXPECT_EQ(Finish(), HashText(L"a\U0001F600"));
+}
+
 // HashText(s, "ansi") digests the bytes that MD5(s) of the class MD5
 // digests, whose result is words C and A of that digest in capitals.
 TEST_F(DigestMembers, AnsiIsWhatTheClassMd5Digests) {
