@@ -54,6 +54,8 @@ std::string SystemMessage(DWORD error) {
     }
     case ERROR_PIPE_BUSY:
       RaiseFileFailure(ErrorNumber::PathFileAccessError, path, "is a pipe, not a regular file");
+    case ERROR_TOO_MANY_OPEN_FILES:
+      RaiseFileFailure(ErrorNumber::TooManyFiles, path, "cannot be opened: this process has too many files open");
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
       Raise(ErrorNumber::OutOfMemory);
