@@ -1,5 +1,6 @@
 #include "operations/standard_file_digest.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "engine/lane_path.h"
 #include "engine/multi_lane_md5.h"
+#include "operations/open_digest_files.h"
 
 namespace corvanta {
 
@@ -23,6 +25,48 @@ auto OutOfMemoryAsError(Work&& work) {
     Raise(ErrorNumber::OutOfMemory);
   }
 }
+
+// A file that a digest holds open, counted among the files that the digests
+// of this process hold (open_digest_files) from its open until it closes.
+template <typename File>
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile() { Close(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Opens the file at `path`. When no more files may be open (error 67) and
+  // `mayWait`, waits for a file that another digest holds to close and
+  // tries again; the 67 stands once no digest holds a file.
+  void Open(TextView path, bool mayWait) {
+    for (;;) {
+      const std::uint64_t mark = open_digest_files::Opening();
+      try {
+        OutOfMemoryAsError([&] { return &file_.emplace(path); });
+        return;
+      } catch (const RuntimeError& error) {
+        open_digest_files::NotOpened();
+        if (!mayWait || error.Number() != ErrorNumber::TooManyFiles || !open_digest_files::WaitForAClose(mark)) {
+          throw;
+        }
+      }
+    }
+  }
+
+  bool IsOpen() const { return file_.has_value(); }
+  File& operator*() { return *file_; }
+
+  void Close() {
+    if (file_) {
+      file_.reset();
+      open_digest_files::Closed();
+    }
+  }
+
+ private:
+  std::optional<File> file_;
+};
 
 }  // namespace
 
@@ -40,7 +84,9 @@ std::span<const std::uint8_t> FileChunks::Next() {
 
 Md5Bytes StandardFileDigest(TextView path) {
   return OutOfMemoryAsError([path] {
-    FileChunks file(path);
+    HeldFile<FileChunks> held;
+    held.Open(path, true);
+    FileChunks& file = *held;
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
       context.Update(chunk);
@@ -75,8 +121,10 @@ void DigestOneByOne(ManyFiles& files) {
 // A file that cannot be opened because no more files may be open (error
 // 67) while others of this call are open is no failure yet: the lane that
 // asked for it gets no message and stops, and the file is tried again by
-// the next lane whose file closes. Only a lane left alone with no open file
-// gives the file error 67.
+// the next lane whose file closes. A lane left alone with no open file
+// waits for a file of another digest of the process to close, as
+// StandardFileDigest does; only when none is open either does the file
+// fail with 67.
 class FileMessages : public MessageSource {
  public:
   FileMessages(ManyFiles& files, std::size_t lanes) : files_(files), slots_(lanes) {}
@@ -105,7 +153,7 @@ class FileMessages : public MessageSource {
   std::optional<std::size_t> Read(std::size_t message, std::span<std::uint8_t> into) override {
     Slot& slot = slots_[message];
     try {
-      return slot.file->Read(into);
+      return (*slot.file).Read(into);
     } catch (const RuntimeError& error) {
       Close(slot);
       files_.Failed(slot.place, error);
@@ -121,7 +169,7 @@ class FileMessages : public MessageSource {
 
  private:
   struct Slot {
-    std::optional<FileStream> file;
+    HeldFile<FileStream> file;
     std::size_t place = 0;
   };
 
@@ -129,19 +177,19 @@ class FileMessages : public MessageSource {
   // the lanes' slots is always free then.
   std::size_t FreeSlot() const {
     std::size_t slot = 0;
-    while (slots_[slot].file) {
+    while (slots_[slot].file.IsOpen()) {
       ++slot;
     }
     return slot;
   }
 
   void Open(std::size_t slot, TextView path) {
-    OutOfMemoryAsError([&] { return &slots_[slot].file.emplace(path); });
+    slots_[slot].file.Open(path, open_ == 0);
     ++open_;
   }
 
   void Close(Slot& slot) {
-    slot.file.reset();
+    slot.file.Close();
     --open_;
   }
 

@@ -44,7 +44,9 @@ class FileChunks {
   std::size_t chunkBytes_;
 };
 
-// The digest of the whole file at `path`.
+// The digest of the whole file at `path`. When no more files may be open,
+// it waits for a file that another digest of the process holds to close;
+// error 67 when none holds one.
 Md5Bytes StandardFileDigest(TextView path);
 
 // Many files digested in one call: their paths, by their places 0 to
@@ -81,7 +83,10 @@ class ManyFiles {
 // When a file cannot be opened because the process or the system has no
 // more files to open (error 67), the lane waits for another lane to close
 // its file and the digest goes on with one lane fewer, down to one file at
-// a time; only when no file of the call is open does the file fail with 67.
+// a time; with no file of its own open, it waits for a file that another
+// digest of the process holds (on another thread) to close, as
+// StandardFileDigest does. Only when no digest holds a file does the file
+// fail with 67.
 void StandardFileDigests(ManyFiles& files);
 
 }  // namespace corvanta
