@@ -304,7 +304,12 @@ class ArgumentPaths {
   const ArrayShape& Shape() const { return shape_; }
 
   TextView At(std::size_t i) const {
-    return ViewOf(variants_ ? *TextOf(VariantAt(i)) : static_cast<const BSTR*>(shape_.data)[i]);
+    if (!variants_) {
+      return ViewOf(static_cast<const BSTR*>(shape_.data)[i]);
+    }
+    // Every element was found to be a text when the argument was read.
+    const BSTR* text = TextOf(VariantAt(i));
+    return text == nullptr ? TextView() : ViewOf(*text);
   }
 
  private:
