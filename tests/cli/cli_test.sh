@@ -687,8 +687,11 @@ group_faults() {
 # Under a limit of 16 open files, fewer than the lanes of one thread: with
 # --standard each file is digested all the same, on one thread or many
 # (HashFiles waits for a file to close where none is left to open).
+# (Not under AddressSanitizer and UndefinedBehaviorSanitizer, CORVANTA_SANITIZED,
+# whose runtimes need descriptors of their own that the limit takes away.)
 group_descriptors() {
   local d=$work many=() want="" jobs status
+  [ -z "${CORVANTA_SANITIZED:-}" ] || exit 77
   cd "$d" || exit 1
   for i in $(seq 300); do
     printf abc >"n$i"

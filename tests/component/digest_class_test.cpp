@@ -471,6 +471,9 @@ TEST_F(DigestClassTest, AReadThatFailsIsError57AndNullAmongManyFiles) {
 // one or two at a time. With none, HashFile raises 67 naming the file and
 // leaves the state, and HashFiles gives Null for each file.
 TEST_F(DigestClassTest, FewOrNoFilesLeftToOpen) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
   TempDirectory dir;
   std::vector<std::filesystem::path> files;
   for (int i = 0; i < 200; ++i) {

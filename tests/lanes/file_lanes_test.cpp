@@ -235,6 +235,9 @@ TEST_P(FileLanesTest, OpensOneFileALaneAtATime) {
 // down to one file at a time: every file is digested, and the failing
 // paths among them keep their own errors.
 TEST_P(FileLanesTest, FewerFilesMayBeOpenThanThereAreLanes) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
   std::vector<Expected> files;
   for (std::size_t i = 0; i < 120; ++i) {
     files.push_back(i % 17 == 5 ? Failing(PathText(dir_.Path() / Numbered("missing", i)))
@@ -250,6 +253,9 @@ TEST_P(FileLanesTest, FewerFilesMayBeOpenThanThereAreLanes) {
 // Only when not a single file can be opened is it the file's failure:
 // error 67, as the file gives alone.
 TEST_P(FileLanesTest, NoFileLeftToOpen) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
   std::vector<Expected> files;
   for (std::size_t i = 0; i < 20; ++i) {
     files.push_back(File(Numbered("g", i), i * 100));

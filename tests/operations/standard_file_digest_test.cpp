@@ -145,6 +145,9 @@ TEST_F(StandardFileDigestTest, ADeviceOrAPipeIsError75AtOnce) {
 // With not a single file left to open, the file fails with error 67; once
 // one may be open, it is digested.
 TEST_F(StandardFileDigestTest, NoFileLeftToOpenIsError67) {
+  if (!testing::DescriptorLimit::kTestable) {
+    GTEST_SKIP() << testing::DescriptorLimit::kNotTestable;
+  }
   const auto path = dir_.Write("abc", "abc");
   {
     const testing::DescriptorLimit limit(0);

@@ -146,6 +146,9 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
 // no file left to open, with none of its own open, waits for another
 // thread's file to close rather than failing.
 TEST(Concurrency, ManyFilesOnManyThreadsWithFewFilesLeftToOpen) {
+  if (!testing::DescriptorLimit::kTestable) {
+    GTEST_SKIP() << testing::DescriptorLimit::kNotTestable;
+  }
   testing::TempDirectory dir;
   std::vector<Utf16Text> paths;
   std::vector<Md5Bytes> expected;

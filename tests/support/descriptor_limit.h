@@ -17,6 +17,17 @@ namespace corvanta::testing {
 
 class DescriptorLimit {
  public:
+  // AddressSanitizer's and UndefinedBehaviorSanitizer's runtimes open
+  // descriptors of their own while the program runs (a pipe to check that
+  // memory can be read before they look at an object's type), which a
+  // limit leaves them none of: their builds skip the tests that set one.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kTestable = false;
+#else
+  static constexpr bool kTestable = true;
+#endif
+  static constexpr const char* kNotTestable = "the sanitizers' runtime needs descriptors that the limit takes away";
+
   explicit DescriptorLimit(std::size_t free) {
     std::set<int> listed;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
