@@ -286,42 +286,119 @@ BSTR AllocText(TextView text) {
   return stored;
 }
 
-// The path texts of HashFiles' argument, which refer into it.
-std::vector<TextView> PathsOf(const VARIANT& argument, ArrayShape& shape) {
-  constexpr std::string_view kName = "Paths";
-  const VARIANT& value = ArgumentValue(argument, kName);
-  bool found = false;
-  std::vector<TextView> paths;
-  const SAFEARRAY* texts = ArrayOf(value, VT_BSTR, found);
-  if (found) {
-    shape = ShapeOf(texts, sizeof(BSTR), kName);
-    const auto* elements = static_cast<const BSTR*>(shape.data);
-    ReadingArgument(kName, [&] { paths.reserve(shape.count); });
-    for (std::uint32_t i = 0; i < shape.count; ++i) {
-      paths.push_back(ViewOf(elements[i]));
+// The paths of HashFiles' argument, read in place where each file's turn
+// comes: an array of texts, or an array of variants that are each a text or
+// a reference to one. Every element is checked before any file is read.
+class ArgumentPaths {
+ public:
+  explicit ArgumentPaths(const VARIANT& argument) {
+    const VARIANT& value = ArgumentValue(argument, kName);
+    bool found = false;
+    const SAFEARRAY* texts = ArrayOf(value, VT_BSTR, found);
+    if (found) {
+      shape_ = ShapeOf(texts, sizeof(BSTR), kName);
+      return;
     }
-    return paths;
-  }
-  const SAFEARRAY* variants = ArrayOf(value, VT_VARIANT, found);
-  if (!found) {
-    RaiseArgumentError(ErrorNumber::TypeMismatch, kName, "is not an array of path texts");
-  }
-  shape = ShapeOf(variants, sizeof(VARIANT), kName);
-  const auto* elements = static_cast<const VARIANT*>(shape.data);
-  ReadingArgument(kName, [&] { paths.reserve(shape.count); });
-  for (std::uint32_t i = 0; i < shape.count; ++i) {
-    const VARIANT* element = ReferredVariant(&elements[i]);
-    const std::int64_t index = std::int64_t{shape.lowerBound} + i;
-    if (element != nullptr && element->vt == VT_BSTR) {
-      paths.push_back(ViewOf(element->bstrVal));
-    } else if (element != nullptr && element->vt == (VT_BYREF | VT_BSTR) && element->pbstrVal != nullptr) {
-      paths.push_back(ViewOf(*element->pbstrVal));
-    } else {
-      RaiseElementError(ErrorNumber::TypeMismatch, kName, index, "is not a text");
+    const SAFEARRAY* variants = ArrayOf(value, VT_VARIANT, found);
+    if (!found) {
+      RaiseArgumentError(ErrorNumber::TypeMismatch, kName, "is not an array of path texts");
+    }
+    shape_ = ShapeOf(variants, sizeof(VARIANT), kName);
+    variants_ = true;
+    for (std::uint32_t i = 0; i < shape_.count; ++i) {
+      if (TextOf(VariantAt(i)) == nullptr) {
+        RaiseElementError(ErrorNumber::TypeMismatch, kName, std::int64_t{shape_.lowerBound} + i, "is not a text");
+      }
     }
   }
-  return paths;
-}
+
+  const ArrayShape& Shape() const { return shape_; }
+
+  TextView At(std::size_t i) const {
+    if (!variants_) {
+      return ViewOf(static_cast<const BSTR*>(shape_.data)[i]);
+    }
+    // Every element was found to be a text when the argument was read.
+    const BSTR* text = TextOf(VariantAt(i));
+    return text == nullptr ? TextView() : ViewOf(*text);
+  }
+
+ private:
+  static constexpr std::string_view kName = "Paths";
+
+  const VARIANT& VariantAt(std::size_t i) const { return static_cast<const VARIANT*>(shape_.data)[i]; }
+
+  // The text that an element of an array of variants holds or refers to.
+  static const BSTR* TextOf(const VARIANT& element) {
+    const VARIANT* value = ReferredVariant(&element);
+    if (value != nullptr && value->vt == VT_BSTR) {
+      return &value->bstrVal;
+    }
+    if (value != nullptr && value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal != nullptr) {
+      return value->pbstrVal;
+    }
+    return nullptr;
+  }
+
+  ArrayShape shape_;
+  bool variants_ = false;
+};
+
+// HashFiles' result as it is made: an array of variants of the argument's
+// bounds, whose element for each file becomes its digest text or Null as
+// soon as the file's outcome is known, so that nothing else is kept of a
+// file. A file that could not be digested for want of memory is no fault of
+// the file's: the call fails as HashFile on it would.
+class FileDigestsResult final : public ManyFiles {
+ public:
+  FileDigestsResult(const ArgumentPaths& paths, HexCase letters)
+      : paths_(paths),
+        letters_(letters),
+        array_(SafeArrayCreateVector(VT_VARIANT, paths.Shape().lowerBound, paths.Shape().count)) {
+    if (array_ == nullptr) {
+      throw RuntimeError(ErrorNumber::OutOfMemory);
+    }
+  }
+  ~FileDigestsResult() override {
+    if (array_ != nullptr) {
+      SafeArrayDestroy(array_);
+    }
+  }
+  FileDigestsResult(const FileDigestsResult&) = delete;
+  FileDigestsResult& operator=(const FileDigestsResult&) = delete;
+
+  std::size_t Count() const override { return paths_.Shape().count; }
+
+  TextView PathAt(std::size_t place) const override { return paths_.At(place); }
+
+  void Digested(std::size_t place, const Md5Bytes& digest) override {
+    const HexDigestText hex = DigestHex(digest, letters_);
+    VARIANT& element = ElementAt(place);
+    element.bstrVal = AllocText(hex.View());
+    element.vt = VT_BSTR;
+  }
+
+  void Failed(std::size_t place, const RuntimeError& error) override {
+    if (IsBareOutOfMemory(error)) {
+      RaiseFileFailure(ErrorNumber::OutOfMemory, paths_.At(place), kNoMemoryForFile);
+    }
+    if (error.Number() == ErrorNumber::OutOfMemory) {
+      throw RuntimeError(error);
+    }
+    ElementAt(place).vt = VT_NULL;
+  }
+
+  // The array, which the caller owns from now on.
+  SAFEARRAY* Release() { return std::exchange(array_, nullptr); }
+
+ private:
+  // The array's elements start Empty.
+  VARIANT& ElementAt(std::size_t place) { return static_cast<VARIANT*>(array_->pvData)[place]; }
+
+  const ArgumentPaths& paths_;
+  HexCase letters_;
+  SAFEARRAY* array_;
+};
 
 }  // namespace
 
@@ -511,44 +588,11 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
   }
   VariantInit(result);
   return Member([&] {
-    ArrayShape shape;
-    const std::vector<TextView> paths = PathsOf(Paths, shape);
-    const std::vector<FileDigestOutcome> outcomes =
-        ReadingArgument("Paths", [&] { return StandardFileDigests(paths); });
-    // A file that could not be digested for want of memory is no fault of
-    // the file's: the call fails as HashFile on it would.
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      const std::optional<RuntimeError>& error = outcomes[i].error;
-      if (error && IsBareOutOfMemory(*error)) {
-        RaiseFileFailure(ErrorNumber::OutOfMemory, paths[i], kNoMemoryForFile);
-      }
-      if (error && error->Number() == ErrorNumber::OutOfMemory) {
-        throw RuntimeError(*error);
-      }
-    }
-    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, shape.lowerBound, shape.count);
-    if (array == nullptr) {
-      throw RuntimeError(ErrorNumber::OutOfMemory);
-    }
-    // The array's elements start Empty; each becomes a text or Null.
-    auto* elements = static_cast<VARIANT*>(array->pvData);
-    const HexCase letters = uppercase_ ? HexCase::Upper : HexCase::Lower;
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (!outcomes[i].digest) {
-        elements[i].vt = VT_NULL;
-        continue;
-      }
-      const HexDigestText hex = DigestHex(*outcomes[i].digest, letters);
-      BSTR text = SysAllocStringLen(hex.Data(), static_cast<UINT>(hex.Length()));
-      if (text == nullptr) {
-        SafeArrayDestroy(array);
-        throw RuntimeError(ErrorNumber::OutOfMemory);
-      }
-      elements[i].vt = VT_BSTR;
-      elements[i].bstrVal = text;
-    }
+    const ArgumentPaths paths(Paths);
+    FileDigestsResult digests(paths, uppercase_ ? HexCase::Upper : HexCase::Lower);
+    ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
     result->vt = VT_ARRAY | VT_VARIANT;
-    result->parray = array;
+    result->parray = digests.Release();
     return S_OK;
   });
 }

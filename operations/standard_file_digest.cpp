@@ -1,13 +1,15 @@
 #include "operations/standard_file_digest.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
-#include <utility>
+#include <vector>
 
 #include "engine/lane_path.h"
 #include "engine/multi_lane_md5.h"
+#include "operations/open_digest_files.h"
 
 namespace corvanta {
 
@@ -23,6 +25,48 @@ auto OutOfMemoryAsError(Work&& work) {
     Raise(ErrorNumber::OutOfMemory);
   }
 }
+
+// A file that a digest holds open, counted among the files that the digests
+// of this process hold (open_digest_files) from its open until it closes.
+template <typename File>
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile() { Close(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Opens the file at `path`. When no more files may be open (error 67) and
+  // `mayWait`, waits for a file that another digest holds to close and
+  // tries again; the 67 stands once no digest holds a file.
+  void Open(TextView path, bool mayWait) {
+    for (;;) {
+      const std::uint64_t mark = open_digest_files::Opening();
+      try {
+        OutOfMemoryAsError([&] { return &file_.emplace(path); });
+        return;
+      } catch (const RuntimeError& error) {
+        open_digest_files::NotOpened();
+        if (!mayWait || error.Number() != ErrorNumber::TooManyFiles || !open_digest_files::WaitForAClose(mark)) {
+          throw;
+        }
+      }
+    }
+  }
+
+  bool IsOpen() const { return file_.has_value(); }
+  File& operator*() { return *file_; }
+
+  void Close() {
+    if (file_) {
+      file_.reset();
+      open_digest_files::Closed();
+    }
+  }
+
+ private:
+  std::optional<File> file_;
+};
 
 }  // namespace
 
@@ -40,7 +84,9 @@ std::span<const std::uint8_t> FileChunks::Next() {
 
 Md5Bytes StandardFileDigest(TextView path) {
   return OutOfMemoryAsError([path] {
-    FileChunks file(path);
+    HeldFile<FileChunks> held;
+    held.Open(path, true);
+    FileChunks& file = *held;
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
       context.Update(chunk);
@@ -52,61 +98,105 @@ Md5Bytes StandardFileDigest(TextView path) {
 namespace {
 
 // One file after another, each through StandardFileDigest.
-void DigestOneByOne(std::span<const TextView> paths, std::vector<FileDigestOutcome>& outcomes) {
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+void DigestOneByOne(ManyFiles& files) {
+  for (std::size_t place = 0; place < files.Count(); ++place) {
+    Md5Bytes digest;
     try {
-      outcomes[i].digest = StandardFileDigest(paths[i]);
-    } catch (RuntimeError& error) {
-      outcomes[i].error = std::move(error);
+      digest = StandardFileDigest(files.PathAt(place));
+    } catch (const RuntimeError& error) {
+      files.Failed(place, error);
+      continue;
     }
+    files.Digested(place, digest);
   }
 }
 
-// The files of `paths` in order behind the multi-lane digest, each opened
-// only when a lane takes it and closed once its digest is in or it fails,
-// so that at most one file a lane is open. A file that does not open never
-// takes a lane; its error, and that of a read that fails part way, is its
-// outcome. The lanes read straight into their own buffers.
+// The files in the order of their places behind the multi-lane digest,
+// each opened only when a lane takes it and closed as soon as its digest is
+// in or it fails, so that at most one file a lane is open: the message
+// number that the lanes hold is the slot of the open file, one slot a lane.
+// A file that does not open never takes a lane; its error, and that of a
+// read that fails part way, is its outcome.
+//
+// A file that cannot be opened because no more files may be open (error
+// 67) while others of this call are open is no failure yet: the lane that
+// asked for it gets no message and stops, and the file is tried again by
+// the next lane whose file closes. A lane left alone with no open file
+// waits for a file of another digest of the process to close, as
+// StandardFileDigest does; only when none is open either does the file
+// fail with 67.
 class FileMessages : public MessageSource {
  public:
-  // `open` has one empty place for each path.
-  FileMessages(std::span<const TextView> paths, std::vector<FileDigestOutcome>& outcomes,
-               std::vector<std::unique_ptr<FileStream>>& open)
-      : paths_(paths), outcomes_(outcomes), open_(open) {}
+  FileMessages(ManyFiles& files, std::size_t lanes) : files_(files), slots_(lanes) {}
 
   std::optional<std::size_t> NextMessage() override {
-    while (next_ < paths_.size()) {
-      const std::size_t message = next_++;
+    const std::size_t slot = FreeSlot();
+    while (next_ < files_.Count()) {
+      const std::size_t place = next_;
       try {
-        open_[message] = OutOfMemoryAsError([&] { return std::make_unique<FileStream>(paths_[message]); });
-        return message;
-      } catch (RuntimeError& error) {
-        outcomes_[message].error = std::move(error);
+        Open(slot, files_.PathAt(place));
+      } catch (const RuntimeError& error) {
+        if (error.Number() == ErrorNumber::TooManyFiles && open_ > 0) {
+          return std::nullopt;
+        }
+        ++next_;
+        files_.Failed(place, error);
+        continue;
       }
+      ++next_;
+      slots_[slot].place = place;
+      return slot;
     }
     return std::nullopt;
   }
 
   std::optional<std::size_t> Read(std::size_t message, std::span<std::uint8_t> into) override {
+    Slot& slot = slots_[message];
     try {
-      return open_[message]->Read(into);
-    } catch (RuntimeError& error) {
-      outcomes_[message].error = std::move(error);
-      open_[message].reset();
+      return (*slot.file).Read(into);
+    } catch (const RuntimeError& error) {
+      Close(slot);
+      files_.Failed(slot.place, error);
       return std::nullopt;
     }
   }
 
   void Digested(std::size_t message, const Md5Bytes& digest) override {
-    outcomes_[message].digest = digest;
-    open_[message].reset();
+    Slot& slot = slots_[message];
+    Close(slot);
+    files_.Digested(slot.place, digest);
   }
 
  private:
-  std::span<const TextView> paths_;
-  std::vector<FileDigestOutcome>& outcomes_;
-  std::vector<std::unique_ptr<FileStream>>& open_;
-  std::size_t next_ = 0;
+  struct Slot {
+    HeldFile<FileStream> file;
+    std::size_t place = 0;
+  };
+
+  // A lane asks for a message only once its own file is closed, so one of
+  // the lanes' slots is always free then.
+  std::size_t FreeSlot() const {
+    std::size_t slot = 0;
+    while (slots_[slot].file.IsOpen()) {
+      ++slot;
+    }
+    return slot;
+  }
+
+  void Open(std::size_t slot, TextView path) {
+    slots_[slot].file.Open(path, open_ == 0);
+    ++open_;
+  }
+
+  void Close(Slot& slot) {
+    slot.file.Close();
+    --open_;
+  }
+
+  ManyFiles& files_;
+  std::vector<Slot> slots_;
+  std::size_t open_ = 0;  // slots holding a file
+  std::size_t next_ = 0;  // the place of the next file to open
 };
 
 // The path of the lanes for `files` files: the one that ChooseLanePath
@@ -124,33 +214,26 @@ LanePath PathForFiles(std::size_t files) {
 
 }  // namespace
 
-std::vector<FileDigestOutcome> StandardFileDigests(std::span<const TextView> paths) {
-  std::vector<FileDigestOutcome> outcomes;
-  std::vector<std::unique_ptr<FileStream>> open;
-  OutOfMemoryAsError([&] {
-    outcomes.resize(paths.size());
-    open.resize(paths.size() < 2 ? 0 : paths.size());
-    return 0;
-  });
-  if (paths.size() < 2) {
-    DigestOneByOne(paths, outcomes);
-    return outcomes;
+void StandardFileDigests(ManyFiles& files) {
+  if (files.Count() < 2) {
+    DigestOneByOne(files);
+    return;
   }
   std::optional<MultiLaneMd5> lanes;
+  std::optional<FileMessages> messages;
   try {
-    lanes.emplace(PathForFiles(paths.size()), kLaneChunkBytes);
+    lanes.emplace(PathForFiles(files.Count()), kLaneChunkBytes);
+    messages.emplace(files, lanes->Lanes());
   } catch (const std::bad_alloc&) {
     // Without the lanes' buffers each file still has its own chance.
-    DigestOneByOne(paths, outcomes);
-    return outcomes;
+    DigestOneByOne(files);
+    return;
   }
-  FileMessages files(paths, outcomes, open);
   try {
-    lanes->Run(files);
+    lanes->Run(*messages);
   } catch (const std::bad_alloc&) {
     Raise(ErrorNumber::OutOfMemory);
   }
-  return outcomes;
 }
 
 }  // namespace corvanta

@@ -3,15 +3,13 @@
 // FileChunks is one open file that yields its content chunk by chunk to
 // one context; many files at once are read straight into the buffers of
 // the multi-lane digest's lanes. Failures are the file stream's runtime
-// errors (53, 57, 70, 75, 7), each describing the file.
+// errors (53, 57, 67, 70, 75, 7), each describing the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <vector>
 
 #include "component/runtime/file_stream.h"
 #include "component/runtime/runtime_error.h"
@@ -46,26 +44,49 @@ class FileChunks {
   std::size_t chunkBytes_;
 };
 
-// The digest of the whole file at `path`.
+// The digest of the whole file at `path`. When no more files may be open,
+// it waits for a file that another digest of the process holds to close;
+// error 67 when none holds one.
 Md5Bytes StandardFileDigest(TextView path);
 
-// What one file of many gave: its digest, or the error that HashFile-like
-// callers raise for it.
-struct FileDigestOutcome {
-  std::optional<Md5Bytes> digest;
-  std::optional<RuntimeError> error;
+// Many files digested in one call: their paths, by their places 0 to
+// Count() - 1, and where the outcome of each goes, once, as soon as it is
+// known (not in the order of the places). StandardFileDigests calls these on
+// its own thread, one at a time; an exception from Digested or Failed ends
+// it at once, with the files under way closed.
+class ManyFiles {
+ public:
+  virtual ~ManyFiles() = default;
+
+  virtual std::size_t Count() const = 0;
+
+  // The path of the file at `place`, valid until its outcome is given.
+  virtual TextView PathAt(std::size_t place) const = 0;
+
+  // The digest that StandardFileDigest gives for the file.
+  virtual void Digested(std::size_t place, const Md5Bytes& digest) = 0;
+
+  // The error that StandardFileDigest raises for the file.
+  virtual void Failed(std::size_t place, const RuntimeError& error) = 0;
 };
 
-// The digest of each file, in the order of `paths`: what StandardFileDigest
-// gives for it, or the error that it raises. The files are digested several
-// at a time in the lanes of the multi-lane digest (the path that
-// ChooseLanePath gives, or SSE2's instead of AVX2's for 8 files or fewer
-// when CORVANTA_MD5_LANES asks for none), each opened only when a lane
-// takes it, so that memory stays the same whatever their number and sizes
-// (one file a lane open, and the lanes' buffers). A lone file is digested
-// by StandardFileDigest. One file's failure is its outcome and does not
-// stop the others; only running out of memory for the results themselves
-// raises error 7.
-std::vector<FileDigestOutcome> StandardFileDigests(std::span<const TextView> paths);
+// The digest of each file of `files`, or the error that StandardFileDigest
+// raises for it. The files are digested several at a time in the lanes of
+// the multi-lane digest (the path that ChooseLanePath gives, or SSE2's
+// instead of AVX2's for 8 files or fewer when CORVANTA_MD5_LANES asks for
+// none), each opened only when a lane takes it, so that memory stays the
+// same whatever their number and sizes (one file a lane open, and the
+// lanes' buffers); nothing is kept of a file once its outcome is given. A
+// lone file is digested by StandardFileDigest. One file's failure is its
+// outcome and does not stop the others.
+//
+// When a file cannot be opened because the process or the system has no
+// more files to open (error 67), the lane waits for another lane to close
+// its file and the digest goes on with one lane fewer, down to one file at
+// a time; with no file of its own open, it waits for a file that another
+// digest of the process holds (on another thread) to close, as
+// StandardFileDigest does. Only when no digest holds a file does the file
+// fail with 67.
+void StandardFileDigests(ManyFiles& files);
 
 }  // namespace corvanta

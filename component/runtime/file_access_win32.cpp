@@ -1,7 +1,8 @@
 // File access on Windows: paths are UTF-16 there and go to the system as
-// they are.
+// they are, opened as every caller's path is (kCallerPathOpenFlags).
 #include <string>
 
+#include "caller_path_open_win32.h"
 #include "file_access.h"
 
 namespace corvanta {
@@ -41,7 +42,7 @@ HANDLE OpenForReading(TextView path, FileFailure& failure) {
   }
   const std::wstring name(path.begin(), path.end());
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                              kCallerPathOpenFlags, nullptr);
   failure = handle == INVALID_HANDLE_VALUE ? FailureOfOpen(GetLastError(), name) : FileFailure::None;
   return handle;
 }

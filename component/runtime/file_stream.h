@@ -9,6 +9,8 @@
 //       regular file, found before a single byte is read, so that nothing
 //       waits on it; or any other reason the system gives for not opening it
 //   57  a read that failed part way
+//   67  the process, or the system, has no more files to open: all that it
+//       may have open at once are open
 //    7  memory ran out
 #pragma once
 

@@ -33,6 +33,10 @@ namespace {
     case ENXIO:
     case ENODEV:
       RaiseFileFailure(ErrorNumber::PathFileAccessError, path, "is a device or socket, not a regular file");
+    case EMFILE:
+      RaiseFileFailure(ErrorNumber::TooManyFiles, path, "cannot be opened: this process has too many files open");
+    case ENFILE:
+      RaiseFileFailure(ErrorNumber::TooManyFiles, path, "cannot be opened: the system has too many files open");
     case ENOMEM:
       Raise(ErrorNumber::OutOfMemory);
     default:

@@ -1,9 +1,10 @@
-// The file stream on Windows: the path goes to the system as it is, and the
-// file is kept only when the system reports a disk file that is not a
-// directory, so that a pipe, a console or a device is refused before
-// anything reads from it.
+// The file stream on Windows: the path goes to the system as it is, opened
+// as every caller's path is (kCallerPathOpenFlags), and the file is kept
+// only when the system reports a disk file that is not a directory, so that
+// a pipe, a console or a device is refused before anything reads from it.
 #include <string>
 
+#include "component/runtime/caller_path_open_win32.h"
 #include "component/runtime/file_stream.h"
 
 namespace corvanta {
@@ -54,6 +55,8 @@ std::string SystemMessage(DWORD error) {
     }
     case ERROR_PIPE_BUSY:
       RaiseFileFailure(ErrorNumber::PathFileAccessError, path, "is a pipe, not a regular file");
+    case ERROR_TOO_MANY_OPEN_FILES:
+      RaiseFileFailure(ErrorNumber::TooManyFiles, path, "cannot be opened: this process has too many files open");
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
       Raise(ErrorNumber::OutOfMemory);
@@ -79,7 +82,7 @@ FileStream::FileStream(TextView path) : path_(path) {
   RaiseUnlessNamesAFile(path);
   const std::wstring name(path.begin(), path.end());
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                              nullptr, OPEN_EXISTING, kCallerPathOpenFlags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     RaiseOpenFailure(GetLastError(), path, name);
   }

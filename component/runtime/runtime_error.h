@@ -16,8 +16,8 @@ namespace corvanta {
 // The component's members raise 6 and 9, and 13 where an element of an
 // array of variants is no number; the runtime's own services may also fail
 // with 5 (a conversion they cannot make, an argument they do not know) or
-// 7 (memory runs out). The digests of files of any size raise 53, 57, 70
-// and 75.
+// 7 (memory runs out). The digests of files of any size raise 53, 57, 67,
+// 70 and 75.
 enum class ErrorNumber : std::int32_t {
   InvalidProcedureCall = 5,
   Overflow = 6,
@@ -26,6 +26,7 @@ enum class ErrorNumber : std::int32_t {
   TypeMismatch = 13,
   FileNotFound = 53,
   DeviceIoError = 57,
+  TooManyFiles = 67,
   PermissionDenied = 70,
   PathFileAccessError = 75,
 };
@@ -65,6 +66,8 @@ class RuntimeError final : public std::exception {
         return "File not found";
       case ErrorNumber::DeviceIoError:
         return "Device I/O error";
+      case ErrorNumber::TooManyFiles:
+        return "Too many files";
       case ErrorNumber::PermissionDenied:
         return "Permission denied";
       case ErrorNumber::PathFileAccessError:

@@ -684,9 +684,30 @@ group_faults() {
   fi
 }
 
+# Under a limit of 16 open files, fewer than the lanes of one thread: with
+# --standard each file is digested all the same, on one thread or many
+# (HashFiles waits for a file to close where none is left to open).
+# (Not under AddressSanitizer and UndefinedBehaviorSanitizer, CORVANTA_SANITIZED,
+# whose runtimes need descriptors of their own that the limit takes away.)
+group_descriptors() {
+  local d=$work many=() want="" jobs status
+  [ -z "${CORVANTA_SANITIZED:-}" ] || exit 77
+  cd "$d" || exit 1
+  for i in $(seq 300); do
+    printf abc >"n$i"
+    many+=("n$i")
+    want+="900150983cd24fb0d6963f7d28e17f72  n$i"$'\n'
+  done
+  for jobs in 1 4 0; do
+    (ulimit -n 16 && exec "$bin" --standard -j "$jobs" -f "${many[@]}") >"$d/out" 2>"$d/err" </dev/null
+    status=$?
+    compare "-j $jobs under ulimit -n 16" "$status" 0 "$want" ""
+  done
+}
+
 case $group in
   texts | files | failures | order | permission | standard_input | options | standard | standard_check | \
-    standard_large | check | jobs | batches | faults) "group_$group" ;;
+    standard_large | check | jobs | batches | faults | descriptors) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

@@ -18,6 +18,7 @@
 #include "component/com_support.h"
 #include "component/digest_interface.h"
 #include "component/digest_members.h"
+#include "support/descriptor_limit.h"
 #include "support/temp_directory.h"
 
 namespace corvanta::testing {
@@ -607,6 +608,54 @@ TEST_F(DigestClassTest, AReadThatFailsIsError57AndNullAmongManyFiles) {
   ASSERT_EQ(out[2].vt, VT_BSTR);
   EXPECT_EQ(AsciiOf(out[2].bstrVal), "0CC175B9C0F1B6A831C399E269772661");
   EXPECT_EQ(TotalBytes(), 2.0);
+}
+
+// With room for only two open files, HashFiles still digests every file,
+// one or two at a time. With none, HashFile raises 67 naming the file and
+// leaves the state, and HashFiles gives Null for each file.
+TEST_F(DigestClassTest, FewOrNoFilesLeftToOpen) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
+  TempDirectory dir;
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    files.push_back(dir.Write(name, i % 2 == 0 ? "abc" : "a"));
+  }
+  ArrayArgument paths;
+  ArrayArgument::OfPaths(paths, files, 0, false);
+  {
+    const DescriptorLimit limit(2);
+    ArrayArgument digests;
+    ASSERT_EQ(object->HashFiles(paths.value, &digests.value), S_OK);
+    const auto* out = static_cast<const VARIANT*>(digests.value.parray->pvData);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      ASSERT_EQ(out[i].vt, VT_BSTR) << i;
+      EXPECT_EQ(AsciiOf(out[i].bstrVal),
+                i % 2 == 0 ? "900150983cd24fb0d6963f7d28e17f72" : "0cc175b9c0f1b6a831c399e269772661");
+    }
+  }
+  ASSERT_EQ(object->UpdateText(Wide("ab").Get(), Wide("utf-8").Get()), S_OK);
+  EXPECT_EQ(HashText("a"), "0cc175b9c0f1b6a831c399e269772661");
+  const DescriptorLimit limit(0);
+  Text result;
+  EXPECT_EQ(object->HashFile(Wide(files[0].string()).Get(), result.Out()), static_cast<HRESULT>(0x800A0043u));
+  const auto [source, description] = TakeErrorInfo();
+  EXPECT_EQ(source, "CorvantaMD5.Digest");
+  std::string expected = "Too many files: \"";
+  expected += files[0].string();
+  expected += "\" cannot be opened";
+  EXPECT_EQ(description.rfind(expected, 0), 0u) << description;
+  EXPECT_EQ(TotalBytes(), 2.0);
+  EXPECT_EQ(Base64(), "DMF1ucDxtqgxw5niaXcmYQ==");
+  ArrayArgument digests;
+  ASSERT_EQ(object->HashFiles(paths.value, &digests.value), S_OK);
+  const auto* out = static_cast<const VARIANT*>(digests.value.parray->pvData);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(out[i].vt, VT_NULL) << i;
+  }
 }
 
 // An empty array gives an empty array of the same bounds; an element that

@@ -22,13 +22,21 @@
 #include "engine/standard_md5.h"
 #include "operations/standard_file_digest.h"
 #include "support/pattern_bytes.h"
+#if !defined(_WIN32)
+#include "support/descriptor_limit.h"
+#endif
+#include "support/file_outcomes.h"
 #include "support/standard_support.h"
 #include "support/temp_directory.h"
 
 namespace corvanta {
 namespace {
 
+using testing::CollectedFileDigests;
 using testing::DescriptionOf;
+#if !defined(_WIN32)
+using testing::DescriptorLimit;
+#endif
 using testing::ErrorRaisedBy;
 using testing::Hex;
 using testing::PathText;
@@ -91,7 +99,7 @@ class FileLanesTest : public ::testing::TestWithParam<LanePath> {
     for (const auto& file : expected) {
       views.emplace_back(file.path);
     }
-    const auto outcomes = StandardFileDigests(views);
+    const auto outcomes = CollectedFileDigests(views);
     ASSERT_EQ(outcomes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE(Numbered("file ", i));
@@ -220,6 +228,44 @@ TEST_P(FileLanesTest, OpensOneFileALaneAtATime) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
   ExpectOutcomes(files);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+
+// With room for fewer open files than there are lanes, a file that finds
+// none left waits for a lane to close its own and the lanes go on fewer,
+// down to one file at a time: every file is digested, and the failing
+// paths among them keep their own errors.
+TEST_P(FileLanesTest, FewerFilesMayBeOpenThanThereAreLanes) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
+  std::vector<Expected> files;
+  for (std::size_t i = 0; i < 120; ++i) {
+    files.push_back(i % 17 == 5 ? Failing(PathText(dir_.Path() / Numbered("missing", i)))
+                                : File(Numbered("e", i), (i * 4099) % 40000));
+  }
+  for (const std::size_t free : {1, 2, 3, 7}) {
+    SCOPED_TRACE(Numbered("files that may be open: ", free));
+    const DescriptorLimit limit(free);
+    ExpectOutcomes(files);
+  }
+}
+
+// Only when not a single file can be opened is it the file's failure:
+// error 67, as the file gives alone.
+TEST_P(FileLanesTest, NoFileLeftToOpen) {
+  if (!DescriptorLimit::kTestable) {
+    GTEST_SKIP() << DescriptorLimit::kNotTestable;
+  }
+  std::vector<Expected> files;
+  for (std::size_t i = 0; i < 20; ++i) {
+    files.push_back(File(Numbered("g", i), i * 100));
+  }
+  for (auto& file : files) {
+    file.digest.reset();
+  }
+  const DescriptorLimit limit(0);
+  EXPECT_EQ(ErrorRaisedBy([&] { StandardFileDigest(files[0].path); }).Number(), ErrorNumber::TooManyFiles);
+  ExpectOutcomes(files);
 }
 #endif
 

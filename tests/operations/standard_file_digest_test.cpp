@@ -14,15 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "support/file_outcomes.h"
 #include "support/standard_support.h"
 #include "support/temp_directory.h"
 #if !defined(_WIN32)
+#include "support/descriptor_limit.h"
 #include "support/without_root.h"
 #endif
 
 namespace corvanta {
 namespace {
 
+using testing::CollectedFileDigests;
 using testing::DescriptionOf;
 using testing::ErrorRaisedBy;
 using testing::Hex;
@@ -139,6 +142,22 @@ TEST_F(StandardFileDigestTest, ADeviceOrAPipeIsError75AtOnce) {
   EXPECT_EQ(FailureOf(PathText(fifo), "is a pipe"), ErrorNumber::PathFileAccessError);
 }
 
+// With not a single file left to open, the file fails with error 67; once
+// one may be open, it is digested.
+TEST_F(StandardFileDigestTest, NoFileLeftToOpenIsError67) {
+  if (!testing::DescriptorLimit::kTestable) {
+    GTEST_SKIP() << testing::DescriptorLimit::kNotTestable;
+  }
+  const auto path = dir_.Write("abc", "abc");
+  {
+    const testing::DescriptorLimit limit(0);
+    EXPECT_EQ(FailureOf(PathText(path), "cannot be opened: this process has too many files open"),
+              ErrorNumber::TooManyFiles);
+  }
+  const testing::DescriptorLimit limit(1);
+  EXPECT_EQ(DigestOfFile(path), "900150983cd24fb0d6963f7d28e17f72");
+}
+
 // A name that is not UTF-8 reaches the component with each stray byte as a
 // lone surrogate U+DC80 to U+DCFF, and names its own file.
 TEST_F(StandardFileDigestTest, AFileWhoseNameIsNotUtf8) {
@@ -208,7 +227,7 @@ TEST_F(StandardFileDigestTest, ManyFilesGiveADigestOrAnErrorEach) {
   const auto empty = dir_.Write("empty", "");
   const Utf16Text paths[] = {PathText(abc), PathText(dir_.Path() / "missing"), PathText(dir_.Path()), PathText(empty)};
   const TextView views[] = {paths[0], paths[1], paths[2], paths[3]};
-  const auto outcomes = StandardFileDigests(views);
+  const auto outcomes = CollectedFileDigests(views);
   ASSERT_EQ(outcomes.size(), 4u);
   ASSERT_TRUE(outcomes[0].digest);
   EXPECT_EQ(Hex(*outcomes[0].digest), "900150983cd24fb0d6963f7d28e17f72");
@@ -220,7 +239,7 @@ TEST_F(StandardFileDigestTest, ManyFilesGiveADigestOrAnErrorEach) {
   EXPECT_EQ(outcomes[2].error->Number(), ErrorNumber::PathFileAccessError);
   ASSERT_TRUE(outcomes[3].digest);
   EXPECT_EQ(Hex(*outcomes[3].digest), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_TRUE(StandardFileDigests({}).empty());
+  EXPECT_TRUE(CollectedFileDigests({}).empty());
 }
 
 #if !defined(_WIN32)
@@ -230,7 +249,7 @@ TEST_F(StandardFileDigestTest, ManyFilesWithAPipeAmongThemNeverWait) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Utf16Text paths[] = {PathText(fifo), PathText(abc)};
   const TextView views[] = {paths[0], paths[1]};
-  const auto outcomes = StandardFileDigests(views);
+  const auto outcomes = CollectedFileDigests(views);
   ASSERT_TRUE(outcomes[0].error);
   EXPECT_EQ(outcomes[0].error->Number(), ErrorNumber::PathFileAccessError);
   ASSERT_TRUE(outcomes[1].digest);

@@ -16,7 +16,11 @@
 #include "component/com_support.h"
 #include "component/runtime/runtime_error.h"
 #include "engine/digest_object.h"
+#include "operations/standard_file_digest.h"
 #include "operations/string_digest.h"
+#include "support/descriptor_limit.h"
+#include "support/file_outcomes.h"
+#include "support/temp_directory.h"
 
 namespace corvanta {
 namespace {
@@ -135,6 +139,47 @@ TEST(Concurrency, ObjectsOfTheClassObjectOnManyThreads) {
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "an object is still alive";
   keeper.Reset();
   EXPECT_EQ(DllCanUnloadNow(), S_OK) << "every object and lock is gone";
+}
+
+// With room for only three open files in the whole process, threads that
+// digest many files each at once all get every digest: a digest that finds
+// no file left to open, with none of its own open, waits for another
+// thread's file to close rather than failing.
+TEST(Concurrency, ManyFilesOnManyThreadsWithFewFilesLeftToOpen) {
+  if (!testing::DescriptorLimit::kTestable) {
+    GTEST_SKIP() << testing::DescriptorLimit::kNotTestable;
+  }
+  testing::TempDirectory dir;
+  std::vector<Utf16Text> paths;
+  std::vector<Md5Bytes> expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    const auto path = dir.Write(name, std::string(static_cast<std::size_t>(i) * 300, 'x'));
+    paths.push_back(testing::PathText(path));
+    expected.push_back(StandardFileDigest(paths.back()));
+  }
+  const std::vector<TextView> views(paths.begin(), paths.end());
+  const testing::DescriptorLimit limit(3);
+  const int failures = OnManyThreads([&](int t, std::atomic<int>& failed) {
+    for (int round = 0; round < 3; ++round) {
+      const auto outcomes = testing::CollectedFileDigests(views);
+      for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (!outcomes[i].digest || *outcomes[i].digest != expected[i]) {
+          ++failed;
+        }
+      }
+      try {
+        const std::size_t one = static_cast<std::size_t>(t + round) % paths.size();
+        if (StandardFileDigest(paths[one]) != expected[one]) {
+          ++failed;
+        }
+      } catch (const RuntimeError&) {
+        ++failed;
+      }
+    }
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
