@@ -925,22 +925,23 @@ TEST_F(DigestDispatchTest, ArgumentsThatAreNoTextOrValueAreError13NamingThem) {
 TEST_F(DigestDispatchTest, TextsTakeObjectsDefaultValuesAndValuesAsTheirText) {
   const Wide abc("abc");
   const std::string abcDigest = "900150983cd24fb0d6963f7d28e17f72";
+  // Each link holds the one before it, which outlives it.
   DefaultValueObject chain[9];
-  chain[8].Holds(TextVariant(abc.Get()));
-  for (int i = 0; i < 8; ++i) {
-    VARIANT next = chain[i + 1].AsArgument();
-    chain[i].Holds(next);
+  chain[0].Holds(TextVariant(abc.Get()));
+  for (int i = 1; i < 9; ++i) {
+    VARIANT before = chain[i - 1].AsArgument();
+    chain[i].Holds(before);
   }
   ULONG references[9];
   for (int i = 0; i < 9; ++i) {
     references[i] = chain[i].References();
   }
-  EXPECT_EQ(Digest("HashText", {chain[8].AsArgument()}), abcDigest);
-  EXPECT_EQ(Digest("HashText", {chain[1].AsArgument()}), abcDigest) << "eight objects deep";
-  EXPECT_EQ(Digest("HashText", {chain[0].AsArgument()}),
+  EXPECT_EQ(Digest("HashText", {chain[0].AsArgument()}), abcDigest);
+  EXPECT_EQ(Digest("HashText", {chain[7].AsArgument()}), abcDigest) << "eight objects deep";
+  EXPECT_EQ(Digest("HashText", {chain[8].AsArgument()}),
             "failed: Type mismatch: Text is an object whose default value is an object, more than 8 deep");
   VARIANT objectByReference = Typed(VT_BYREF | VT_DISPATCH);
-  IDispatch* held = &chain[7];
+  IDispatch* held = &chain[1];
   objectByReference.ppdispVal = &held;
   EXPECT_EQ(Digest("HashText", {objectByReference}), abcDigest);
   for (int i = 0; i < 9; ++i) {

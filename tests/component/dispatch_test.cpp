@@ -984,16 +984,17 @@ TEST_F(DispatchTest, AResultMayBeDiscarded) {
 TEST_F(DispatchTest, ObjectsStandForTheirDefaultValuesToADepthOfEight) {
   Variant text;
   Variant::String(text, "abc");
+  // Each link holds the one before it, which outlives it.
   DefaultValueObject chain[9];
-  chain[8].Holds(text.value);
-  for (int i = 0; i < 8; ++i) {
-    VARIANT next = chain[i + 1].AsArgument();
-    chain[i].Holds(next);
+  chain[0].Holds(text.value);
+  for (int i = 1; i < 9; ++i) {
+    VARIANT before = chain[i - 1].AsArgument();
+    chain[i].Holds(before);
   }
-  VARIANT eightDeep = chain[1].AsArgument();
+  VARIANT eightDeep = chain[7].AsArgument();
   ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&eightDeep}), S_OK);
   EXPECT_EQ(ResultText(), "D6963F7D90015098");
-  VARIANT nineDeep = chain[0].AsArgument();
+  VARIANT nineDeep = chain[8].AsArgument();
   EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&nineDeep}), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(argumentError, 0u);
 
