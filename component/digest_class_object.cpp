@@ -63,13 +63,7 @@ void AppendNumber(Utf16Text& text, std::int64_t number) {
 
 // Raises `number` with the description "<number's description>: <argument> <reason>".
 [[noreturn]] void RaiseArgumentError(ErrorNumber number, std::string_view argument, std::string_view reason) {
-  Utf16Text text;
-  Append(text, RuntimeError::DescriptionOf(number));
-  Append(text, ": ");
-  Append(text, argument);
-  Append(text, " ");
-  Append(text, reason);
-  Raise(number, std::move(text));
+  throw ArgumentError(number, argument, reason);
 }
 
 // The same for one element of an array argument: "<argument>(<index>) <reason>".
@@ -434,8 +428,10 @@ HRESULT DigestClassObject::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*
   if (!IsEqualIID(riid, IID_NULL)) {
     return DISP_E_UNKNOWNINTERFACE;
   }
+  // An argument that a parameter refuses is this class's error 13.
   return Member([&] {
-    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr,
+                          &kDigestErrorOrigin);
   });
 }
 

@@ -3,10 +3,14 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "component/dispatch_arguments.h"
+#include "component/error_reporting.h"
 #include "component/identifiers.h"
 #include "component/member_table.h"
+#include "component/runtime/runtime_error.h"
+#include "component/runtime/variable_reference.h"
 
 namespace corvanta {
 
@@ -47,8 +51,16 @@ std::size_t RequiredParameters(const MemberInfo& member) {
 }
 
 // An argument that stands for one left out: the caller's marker for a
-// missing optional argument.
-bool IsMissing(const VARIANTARG& argument) { return argument.vt == VT_ERROR && argument.scode == DISP_E_PARAMNOTFOUND; }
+// missing optional argument (as VB passes one, also through a variable
+// that holds it), or Empty (JScript's undefined) where the class takes it
+// so.
+bool IsMissing(const VARIANTARG& argument, bool emptyIsMissing) {
+  const VARIANT* value = ReferredVariant(&argument);
+  if (value == nullptr) {
+    return false;
+  }
+  return (value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND) || (emptyIsMissing && value->vt == VT_EMPTY);
+}
 
 // Where in rgvarg the argument of each parameter is, first parameter first;
 // kNotGiven for a parameter that the caller gave no argument for.
@@ -139,6 +151,21 @@ void DescribeFailure(HRESULT status, EXCEPINFO* exception) {
   }
 }
 
+// The failure of a call whose argument `name` the parameter refused, as a
+// member's failure leaves: error 13, or 7 when memory ran out.
+HRESULT RefuseArgument(HRESULT bound, std::string_view name, std::string_view refusal, const ErrorOrigin& origin,
+                       EXCEPINFO* exception) {
+  const RuntimeError error = bound == E_OUTOFMEMORY
+                                 ? ArgumentError(ErrorNumber::OutOfMemory, name, "does not fit in the memory left")
+                                 : ArgumentError(ErrorNumber::TypeMismatch, name,
+                                                 refusal.empty() ? std::string_view("is of the wrong type") : refusal);
+  const HRESULT status = ReportRuntimeError(error, origin);
+  if (exception != nullptr) {
+    DescribeFailure(status, exception);
+  }
+  return DISP_E_EXCEPTION;
+}
+
 }  // namespace
 
 HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DISPID* ids) noexcept {
@@ -168,7 +195,7 @@ HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DIS
 }
 
 HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WORD flags, DISPPARAMS* parameters,
-                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError, const ErrorOrigin* argumentErrors) {
   const MemberInfo* member = FindCalledMember(members, dispid, flags);
   if (member == nullptr) {
     return DISP_E_MEMBERNOTFOUND;
@@ -194,12 +221,14 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     return placed;
   }
 
+  const ArgumentRules rules = argumentErrors != nullptr ? ArgumentRules::Values : ArgumentRules::Platform;
   const BoundArgumentList bound(count);
   const BoundArguments& arguments = bound.Arguments();
   for (std::size_t i = 0; i < count; ++i) {
     const ParameterInfo& parameter = member->parameters[i];
     const bool missing =
-        positions[i] == kNotGiven || (parameter.defaultText != nullptr && IsMissing(parameters->rgvarg[positions[i]]));
+        positions[i] == kNotGiven || (parameter.defaultText != nullptr &&
+                                      IsMissing(parameters->rgvarg[positions[i]], rules == ArgumentRules::Values));
     if (missing) {
       if (parameter.defaultText == nullptr) {
         return DISP_E_PARAMNOTFOUND;
@@ -211,10 +240,15 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
       continue;
     }
     const UINT position = positions[i];
-    const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], parameter.type, member->writesArguments);
+    const HRESULT hr = arguments[i]->Bind(parameters->rgvarg[position], parameter.type, member->writesArguments, rules);
     if (FAILED(hr)) {
       if (argumentError != nullptr) {
         *argumentError = position;
+      }
+      if (argumentErrors != nullptr) {
+        // A property's value is named by its property.
+        const std::string_view name = member->kind == MemberKind::PropertyPut ? member->name : parameter.name;
+        return RefuseArgument(hr, name, arguments[i]->Refusal(), *argumentErrors, exception);
       }
       return hr;
     }

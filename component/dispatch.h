@@ -10,6 +10,7 @@
 namespace corvanta {
 
 struct MemberInfo;
+struct ErrorOrigin;
 
 // Member name first, then names of its parameters; unknown names give
 // DISPID_UNKNOWN in their place and DISP_E_UNKNOWNNAME.
@@ -19,7 +20,17 @@ HRESULT DispatchIdsOfNames(std::span<const MemberInfo> members, LPOLESTR* names,
 // carry their parameter's DISPID. A member that fails gives
 // DISP_E_EXCEPTION with `exception` filled from its status and error
 // information.
+//
+// Without `argumentErrors` the arguments are taken as the platform's own
+// dispatch takes them (ArgumentRules::Platform), and one that a parameter
+// refuses gives DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with its place in
+// `argumentError`. With it, a text or Boolean parameter takes texts and
+// values only (ArgumentRules::Values), an optional parameter given Empty
+// takes its default, and a refused argument fails as a member does: error
+// 13 (7 when memory runs out) of that origin, whose description names the
+// argument and says what it was, before any member runs.
 HRESULT DispatchInvoke(IDispatch& object, std::span<const MemberInfo> members, DISPID dispid, WORD flags,
-                       DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception, UINT* argumentError);
+                       DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception, UINT* argumentError,
+                       const ErrorOrigin* argumentErrors = nullptr);
 
 }  // namespace corvanta

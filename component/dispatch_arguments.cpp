@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "component/runtime/variable_reference.h"
+#include "component/runtime/variant_array.h"
 
 namespace corvanta {
 
@@ -77,9 +79,46 @@ std::size_t BytesOfNumber(VARTYPE type) {
   }
 }
 
+// What a refused argument was, said after its name.
+constexpr std::string_view kNoValue = "refers to no value";
+constexpr std::string_view kNothing = "is Nothing, an object without a value";
+constexpr std::string_view kNoDefaultValue = "is an object without a default value";
+constexpr std::string_view kTooDeep = "is an object whose default value is an object, more than 8 deep";
+constexpr std::string_view kNoText = "does not convert to a text";
+constexpr std::string_view kNoBoolean = "does not convert to a Boolean";
+constexpr std::string_view kTextNoBoolean = "is a text that is neither True, False nor a number";
+
+// Why a value is no text (`text`) or no Boolean under ArgumentRules::Values;
+// empty for a value that the conversion is left to.
+std::string_view RefusalOfValue(const VARIANT& value, bool text) {
+  const auto type = static_cast<VARTYPE>(value.vt & ~VT_BYREF);
+  if ((value.vt & VT_ARRAY) != 0) {
+    if (type == kByteArray) {
+      return text ? "is a byte array, not a text; HashBytes digests bytes" : "is a byte array, not a Boolean";
+    }
+    return text ? "is an array, not a text; HashBytes digests bytes" : "is an array, not a Boolean";
+  }
+  if ((value.vt & VT_BYREF) != 0 && value.byref == nullptr) {
+    return kNoValue;
+  }
+  if (value.vt == VT_EMPTY || IsNumberOrText(type)) {
+    return {};
+  }
+  switch (type) {
+    case VT_NULL:
+      return text ? "is Null, not a text" : "is Null, not a Boolean";
+    case VT_ERROR:
+      return text ? "is an error value, not a text" : "is an error value, not a Boolean";
+    case VT_UNKNOWN:
+      return kNoDefaultValue;
+    default:
+      return text ? "is of a type that is no text" : "is of a type that is no Boolean";
+  }
+}
+
 }  // namespace
 
-HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBack) {
+HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBack, ArgumentRules rules) {
   if (type == ValueType::Text && argument.vt == VT_BSTR) {
     // A text held in the variant itself, the usual late-bound argument.
     // Text parameters are only read, so the member reads it in place, as it
@@ -94,7 +133,7 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
   // A variable passed by reference: the variant it refers to holds the value.
   VARIANT* value = ReferredVariant(&argument);
   if (value == nullptr) {
-    return DISP_E_TYPEMISMATCH;
+    return Refuse(kNoValue);
   }
   if (type == ValueType::Variant) {
     // Whatever the variable holds, the member reads.
@@ -123,11 +162,6 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
     }
     return DISP_E_TYPEMISMATCH;
   }
-  if (type == ValueType::Text && value->vt == VT_BSTR) {
-    // The same text at the end of a chain of variants.
-    text_ = &value->bstrVal;
-    return S_OK;
-  }
   if (type == ValueType::ByteArray) {
     return BindArray(*value);
   }
@@ -137,11 +171,42 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
   if (type != ValueType::Text && type != ValueType::Boolean) {
     return DISP_E_TYPEMISMATCH;
   }
+  return BindConverted(*value, type, rules);
+}
+
+HRESULT BoundArgument::BindConverted(VARIANT& argument, ValueType type, ArgumentRules rules) {
+  VARIANT* value = ValueOf(&argument);
+  if (value == nullptr) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  const bool text = type == ValueType::Text;
+  if (text && value->vt == VT_BSTR) {
+    // A text at the end of a chain of variants, or an object's default value.
+    text_ = &value->bstrVal;
+    return S_OK;
+  }
+  if (text && value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal != nullptr) {
+    text_ = value->pbstrVal;
+    return S_OK;
+  }
+  if (rules == ArgumentRules::Values) {
+    const std::string_view refusal = RefusalOfValue(*value, text);
+    if (!refusal.empty()) {
+      return Refuse(refusal);
+    }
+  }
   VARIANT converted;
   VariantInit(&converted);
-  const HRESULT hr = VariantChangeType(&converted, value, 0, exact);
+  const HRESULT hr = VariantChangeType(&converted, value, 0, ExactType(type));
   if (FAILED(hr)) {
-    return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+    if (rules == ArgumentRules::Values && hr == E_OUTOFMEMORY) {
+      return hr;
+    }
+    if (hr == DISP_E_OVERFLOW) {
+      return hr;
+    }
+    const bool isText = (value->vt & ~VT_BYREF) == VT_BSTR;
+    return Refuse(text ? kNoText : isText ? kTextNoBoolean : kNoBoolean);
   }
   if (type == ValueType::Boolean) {
     boolean_ = converted.boolVal;
@@ -150,6 +215,56 @@ HRESULT BoundArgument::Bind(VARIANTARG& argument, ValueType type, bool writtenBa
   ownedText_ = converted.bstrVal;
   text_ = &ownedText_;
   return S_OK;
+}
+
+VARIANT* BoundArgument::ValueOf(VARIANT* value) {
+  static_assert(kDeepestDefaultValue == 8, "the refusal of a deeper chain says 8");
+  for (int depth = 0;; ++depth) {
+    IDispatch* object = nullptr;
+    if (value->vt == VT_DISPATCH) {
+      object = value->pdispVal;
+    } else if (value->vt == (VT_BYREF | VT_DISPATCH)) {
+      object = value->ppdispVal == nullptr ? nullptr : *value->ppdispVal;
+    } else {
+      return value;
+    }
+    if (object == nullptr) {
+      refusal_ = kNothing;
+      return nullptr;
+    }
+    if (depth == kDeepestDefaultValue) {
+      refusal_ = kTooDeep;
+      return nullptr;
+    }
+    VARIANT fetched;
+    VariantInit(&fetched);
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    EXCEPINFO exception{};
+    const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                      &fetched, &exception, nullptr);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    if (FAILED(hr)) {
+      VariantClear(&fetched);
+      refusal_ = kNoDefaultValue;
+      return nullptr;
+    }
+    // The object that gave it may be held by the last default value, which
+    // goes only now.
+    VariantClear(&defaultValue_);
+    defaultValue_ = fetched;
+    value = ReferredVariant(&defaultValue_);
+    if (value == nullptr) {
+      refusal_ = kNoValue;
+      return nullptr;
+    }
+  }
+}
+
+HRESULT BoundArgument::Refuse(std::string_view reason) {
+  refusal_ = reason;
+  return DISP_E_TYPEMISMATCH;
 }
 
 HRESULT BoundArgument::BindDefault(const OLECHAR* text) {
@@ -161,7 +276,12 @@ HRESULT BoundArgument::BindDefault(const OLECHAR* text) {
   return S_OK;
 }
 
-HRESULT BoundArgument::BindLongValue(VARIANT& value) {
+HRESULT BoundArgument::BindLongValue(VARIANT& argument) {
+  VARIANT* held = ValueOf(&argument);
+  if (held == nullptr) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  VARIANT& value = *held;
   if (IsNotFinite(value)) {
     // Not left to the conversion service, which need not refuse these.
     return DISP_E_OVERFLOW;

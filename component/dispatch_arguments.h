@@ -3,11 +3,20 @@
 // text held in a VARIANT; a by-reference VARIANT is unwrapped (through a
 // short chain of them, never a cycle) and its value converted; a value is
 // converted with the usual variant coercion, except that a NaN or an
-// infinity is no 32-bit integer. A byte-array parameter also takes an array
-// of variants, which is handed to the member as it is: the member reads its
-// elements as bytes. A variant parameter takes the variant at the end of
-// a chain of references as it is, for the member to judge; a Boolean
-// parameter takes any value that converts to one.
+// infinity is no 32-bit integer. An object (VT_DISPATCH) given for a text,
+// an integer or a Boolean stands for its default value (DISPID_VALUE),
+// fetched here before any conversion, through at most kDeepestDefaultValue
+// objects whose default value is again an object. A byte-array parameter
+// also takes an array of variants, which is handed to the member as it is:
+// the member reads its elements as bytes. A variant parameter takes the
+// variant at the end of a chain of references as it is, for the member to
+// judge; a Boolean parameter takes any value that converts to one.
+//
+// Under ArgumentRules::Values a text or Boolean parameter takes only a
+// text or a value: a number, a date, a Boolean or Empty, held or fetched
+// as an object's default value. An array, Null, an error value and an
+// object without such a default value are refused before any conversion,
+// with the reason kept for the caller's description (Refusal).
 //
 // An integer that the member writes back goes to the caller's variable in
 // that variable's own type: a variable of variant type receives a 32-bit
@@ -22,10 +31,24 @@
 // value.
 #pragma once
 
+#include <string_view>
+
 #include "component/member_table.h"
 #include "component/platform/platform.h"
 
 namespace corvanta {
+
+// Objects whose default value is again an object are followed this deep.
+inline constexpr int kDeepestDefaultValue = 8;
+
+// Which arguments a text or Boolean parameter takes.
+enum class ArgumentRules {
+  // Whatever the platform's coercion converts to the parameter's type, as
+  // the platform's own dispatch takes it (the class MD5).
+  Platform,
+  // Texts and values only (the class Digest).
+  Values,
+};
 
 class BoundArgument {
  public:
@@ -36,11 +59,17 @@ class BoundArgument {
     if (ownedText_ != nullptr) {
       SysFreeString(ownedText_);
     }
+    VariantClear(&defaultValue_);
   }
 
   // DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the argument cannot be had
-  // as `type`, or, when the member writes it back, cannot take it back.
-  HRESULT Bind(VARIANTARG& argument, ValueType type, bool writtenBack);
+  // as `type`, or, when the member writes it back, cannot take it back;
+  // E_OUTOFMEMORY when its conversion runs out of memory.
+  HRESULT Bind(VARIANTARG& argument, ValueType type, bool writtenBack, ArgumentRules rules = ArgumentRules::Platform);
+
+  // After a failed Bind: what the argument was, said after its name ("is
+  // Null, not a text"); empty when nothing more is known.
+  std::string_view Refusal() const { return refusal_; }
 
   // Binds an optional text parameter that the caller left out to its
   // default text: E_OUTOFMEMORY when it cannot be copied.
@@ -72,6 +101,12 @@ class BoundArgument {
 
  private:
   HRESULT BindArray(const VARIANT& argument);
+  HRESULT BindConverted(VARIANT& value, ValueType type, ArgumentRules rules);
+  // The value that `value` stands for: itself, or the default value of the
+  // object that it holds, kept in defaultValue_. Null when the object has
+  // none or its chain of default values is too deep.
+  VARIANT* ValueOf(VARIANT* value);
+  HRESULT Refuse(std::string_view reason);
   HRESULT BindLongValue(VARIANT& value);
   HRESULT BindWrittenBackLong(VARIANT& argument);
 
@@ -92,6 +127,8 @@ class BoundArgument {
   const SAFEARRAY* variants_ = nullptr;
   VARIANT* variant_ = nullptr;
   VARIANT_BOOL boolean_ = 0;
+  VARIANT defaultValue_{};
+  std::string_view refusal_;
 };
 
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "component/platform/platform.h"
@@ -86,6 +87,18 @@ class RuntimeError final : public std::exception {
 // Raises error `number` with a description of its own.
 [[noreturn]] inline void Raise(ErrorNumber number, std::basic_string<OLECHAR> description) {
   throw RuntimeError(number, std::move(description));
+}
+
+// Error `number` with the description "<number's description>: <argument> <reason>".
+inline RuntimeError ArgumentError(ErrorNumber number, std::string_view argument, std::string_view reason) {
+  std::basic_string<OLECHAR> text;
+  const std::string_view description = RuntimeError::DescriptionOf(number);
+  text.append(description.begin(), description.end());
+  text.append({OLECHAR{':'}, OLECHAR{' '}});
+  text.append(argument.begin(), argument.end());
+  text += OLECHAR{' '};
+  text.append(reason.begin(), reason.end());
+  return RuntimeError(number, std::move(text));
 }
 
 // A runtime error leaves an interface method as the status 0x800A0000 plus

@@ -26,8 +26,27 @@ std::uint8_t UnsignedToByte(std::uint64_t value) {
 // infinities with error 6 as it refuses any number outside its range.
 std::uint8_t RealToByte(double value) { return WholeToByte(DoubleToLong(value)); }
 
-// The types whose values the conversion service turns into numbers
-// without calling anything: numbers, booleans and texts.
+// A text, a decimal number or a value held by reference, through the
+// platform's conversion to a double.
+std::uint8_t ConvertedToByte(const VARIANT& value) {
+  VARIANT number;
+  VariantInit(&number);
+  // The platform's VariantChangeType takes a non-const source.
+  const HRESULT hr = VariantChangeType(&number, const_cast<VARIANT*>(&value), 0, VT_R8);
+  if (hr == DISP_E_OVERFLOW) {
+    Raise(ErrorNumber::Overflow);
+  }
+  if (hr == E_OUTOFMEMORY) {
+    Raise(ErrorNumber::OutOfMemory);
+  }
+  if (FAILED(hr)) {
+    Raise(ErrorNumber::TypeMismatch);
+  }
+  return RealToByte(number.dblVal);
+}
+
+}  // namespace
+
 bool IsNumberOrText(VARTYPE type) {
   switch (type) {
     case VT_I1:
@@ -52,27 +71,6 @@ bool IsNumberOrText(VARTYPE type) {
       return false;
   }
 }
-
-// A text, a decimal number or a value held by reference, through the
-// platform's conversion to a double.
-std::uint8_t ConvertedToByte(const VARIANT& value) {
-  VARIANT number;
-  VariantInit(&number);
-  // The platform's VariantChangeType takes a non-const source.
-  const HRESULT hr = VariantChangeType(&number, const_cast<VARIANT*>(&value), 0, VT_R8);
-  if (hr == DISP_E_OVERFLOW) {
-    Raise(ErrorNumber::Overflow);
-  }
-  if (hr == E_OUTOFMEMORY) {
-    Raise(ErrorNumber::OutOfMemory);
-  }
-  if (FAILED(hr)) {
-    Raise(ErrorNumber::TypeMismatch);
-  }
-  return RealToByte(number.dblVal);
-}
-
-}  // namespace
 
 std::uint8_t VariantToByte(const VARIANT& element) {
   const VARIANT* found = ReferredVariant(&element);

@@ -19,6 +19,11 @@ namespace corvanta {
 // text that spells no number.
 std::uint8_t VariantToByte(const VARIANT& element);
 
+// Whether a variant of `type` (held or by reference) is a number, a date,
+// a Boolean or a text: a value that the conversion service converts
+// without calling anything.
+bool IsNumberOrText(VARTYPE type);
+
 class VariantArray {
  public:
   // An array without elements: every access raises error 9.

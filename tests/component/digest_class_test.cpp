@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "component/com_support.h"
 #include "component/digest_interface.h"
 #include "component/digest_members.h"
+#include "support/default_value_object.h"
 #include "support/descriptor_limit.h"
 #include "support/temp_directory.h"
 
@@ -720,6 +722,24 @@ class DigestDispatchTest : public DigestClassTest {
     UINT argumentError = 0;
     return object->Invoke(IdOf(name), IID_NULL, 0, flags, &parameters, result, exception, &argumentError);
   }
+
+  static void ClearException(EXCEPINFO& exception) {
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    exception = EXCEPINFO{};
+  }
+
+  // The digest that a call gives, or its failure's description.
+  std::string Digest(std::string_view name, std::vector<VARIANT> arguments) {
+    Variant result;
+    EXCEPINFO exception{};
+    const HRESULT hr = Call(name, DISPATCH_METHOD, std::move(arguments), &result.value, &exception);
+    std::string outcome = hr == S_OK && result.value.vt == VT_BSTR ? AsciiOf(result.value.bstrVal)
+                                                                   : "failed: " + AsciiOf(exception.bstrDescription);
+    ClearException(exception);
+    return outcome;
+  }
 };
 
 TEST_F(DigestDispatchTest, OptionalEncodingNamedArgumentsAndResults) {
@@ -916,8 +936,8 @@ TEST_F(DigestDispatchTest, TextsAndArraysInEveryFormScriptHostsPass) {
 }
 
 // Uppercase takes whatever the platform's conversion makes a Boolean of, as
-// a script host's own property would; anything else is a type mismatch and
-// leaves it as it was.
+// a script host's own property would; anything else is the class's error 13
+// naming the property, and leaves it as it was.
 TEST_F(DigestDispatchTest, UppercaseTakesWhatConvertsToABoolean) {
   const auto put = [this](VARIANT value) {
     return Call("Uppercase", DISPATCH_PROPERTYPUT, {value}, nullptr, nullptr, {DISPID_PROPERTYPUT});
@@ -991,7 +1011,13 @@ TEST_F(DigestDispatchTest, UppercaseTakesWhatConvertsToABoolean) {
   ASSERT_EQ(put(number(VT_I4, 1)), S_OK);
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(put(c.value), DISP_E_TYPEMISMATCH);
+    EXCEPINFO exception{};
+    EXPECT_EQ(Call("Uppercase", DISPATCH_PROPERTYPUT, {c.value}, nullptr, &exception, {DISPID_PROPERTYPUT}),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, static_cast<HRESULT>(0x800A000Du));
+    EXPECT_EQ(AsciiOf(exception.bstrDescription).rfind("Type mismatch: Uppercase is ", 0), 0u)
+        << AsciiOf(exception.bstrDescription);
+    ClearException(exception);
     EXPECT_EQ(uppercase(), VARIANT_TRUE);
   }
   SysFreeString(referred);
@@ -1010,6 +1036,179 @@ TEST_F(DigestDispatchTest, AFailureIsAnExceptionWithItsNumberAndDescription) {
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
   EXPECT_EQ(result.value.vt, VT_EMPTY);
+}
+
+VARIANT Typed(VARTYPE type) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  return v;
+}
+
+// What a text or Boolean parameter is given in place of a text or value:
+// each is the class's own error 13 naming the argument and saying what it
+// is, before the member runs, with the state as it was.
+TEST_F(DigestDispatchTest, ArgumentsThatAreNoTextOrValueAreError13NamingThem) {
+  const Wide abc("abc");
+  ArrayArgument bytes;
+  ArrayArgument::OfBytes(bytes, "abc");
+  ArrayArgument numbers;
+  ArrayArgument::OfNumbers(numbers, {97, 98, 99});
+  VARIANT error = Typed(VT_ERROR);
+  error.scode = E_FAIL;
+  VARIANT nothing = Typed(VT_DISPATCH);
+  nothing.pdispVal = nullptr;
+  DefaultValueObject withoutDefault;
+  DefaultValueObject itself(DefaultValueObject::Answer::Itself);
+  DefaultValueObject givingBytes;
+  givingBytes.Holds(bytes.value);
+  VARIANT bytesByReference = Typed(VT_BYREF | VT_VARIANT);
+  bytesByReference.pvarVal = &bytes.value;
+
+  const VARIANT text = TextVariant(abc.Get());
+  const struct {
+    const char* member;
+    std::vector<VARIANT> arguments;
+    const char* description;
+  } cases[] = {
+      {"HashText", {bytes.value}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {"HashText", {bytesByReference}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {"UpdateText", {bytes.value}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {"HashText", {text, bytes.value}, "Encoding is a byte array, not a text; HashBytes digests bytes"},
+      {"HashFile", {bytes.value}, "Path is a byte array, not a text; HashBytes digests bytes"},
+      {"HashText", {numbers.value}, "Text is an array, not a text; HashBytes digests bytes"},
+      {"HashText", {Typed(VT_NULL)}, "Text is Null, not a text"},
+      {"HashText", {text, Typed(VT_NULL)}, "Encoding is Null, not a text"},
+      {"Hmac", {text, text, Typed(VT_NULL)}, "Encoding is Null, not a text"},
+      {"UpdateText", {text, error}, "Encoding is an error value, not a text"},
+      {"HashText", {nothing}, "Text is Nothing, an object without a value"},
+      {"HashText", {withoutDefault.AsArgument()}, "Text is an object without a default value"},
+      {"HashText", {givingBytes.AsArgument()}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {"HashText", {itself.AsArgument()}, "Text is an object whose default value is an object, more than 8 deep"},
+      {"HashFile", {itself.AsArgument()}, "Path is an object whose default value is an object, more than 8 deep"},
+  };
+  ASSERT_EQ(object->UpdateText(Wide("ab").Get(), Wide("utf-8").Get()), S_OK);
+  EXPECT_EQ(HashText("before"), "2f44417567bc123bd7c60de8c2a2b444");
+  const std::string lastDigest = Base64();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + ": " + c.description);
+    Variant result;
+    EXCEPINFO exception{};
+    EXPECT_EQ(Call(c.member, DISPATCH_METHOD, c.arguments, &result.value, &exception), DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, static_cast<HRESULT>(0x800A000Du));
+    EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaMD5.Digest");
+    EXPECT_EQ(AsciiOf(exception.bstrDescription), std::string("Type mismatch: ") + c.description);
+    ClearException(exception);
+    const auto [source, description] = TakeErrorInfo();
+    EXPECT_EQ(description, std::string("Type mismatch: ") + c.description);
+    EXPECT_EQ(result.value.vt, VT_EMPTY);
+    EXPECT_EQ(TotalBytes(), 2.0);
+    EXPECT_EQ(Base64(), lastDigest) << "the last digest, of \"before\", stays";
+  }
+  EXPECT_EQ(itself.Reads(), 2 * 8) << "an object whose default value is itself is read 8 times a call";
+  EXPECT_EQ(itself.References(), 0u);
+  EXPECT_EQ(givingBytes.References(), 0u);
+  EXPECT_EQ(Finish(), "187ef4436122d1cc2f40dc2b92f0eba0") << "ab";
+}
+
+// An object stands for its default value, fetched through up to eight
+// objects; numbers, dates, Booleans, currency and decimals stand for their
+// text, as the platform writes them.
+TEST_F(DigestDispatchTest, TextsTakeObjectsDefaultValuesAndValuesAsTheirText) {
+  const Wide abc("abc");
+  const std::string abcDigest = "900150983cd24fb0d6963f7d28e17f72";
+  // Each link holds the one before it, which outlives it.
+  DefaultValueObject chain[9];
+  chain[0].Holds(TextVariant(abc.Get()));
+  for (int i = 1; i < 9; ++i) {
+    VARIANT before = chain[i - 1].AsArgument();
+    chain[i].Holds(before);
+  }
+  ULONG references[9];
+  for (int i = 0; i < 9; ++i) {
+    references[i] = chain[i].References();
+  }
+  EXPECT_EQ(Digest("HashText", {chain[0].AsArgument()}), abcDigest);
+  EXPECT_EQ(Digest("HashText", {chain[7].AsArgument()}), abcDigest) << "eight objects deep";
+  EXPECT_EQ(Digest("HashText", {chain[8].AsArgument()}),
+            "failed: Type mismatch: Text is an object whose default value is an object, more than 8 deep");
+  VARIANT objectByReference = Typed(VT_BYREF | VT_DISPATCH);
+  IDispatch* held = &chain[1];
+  objectByReference.ppdispVal = &held;
+  EXPECT_EQ(Digest("HashText", {objectByReference}), abcDigest);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(chain[i].References(), references[i]) << "every reference taken is given back";
+  }
+
+  VARIANT number = Typed(VT_I4);
+  number.lVal = -97;
+  VARIANT truth = Typed(VT_BOOL);
+  truth.boolVal = VARIANT_TRUE;
+  VARIANT date = Typed(VT_DATE);
+  date.date = 36526.25;
+  VARIANT currency = Typed(VT_CY);
+  currency.cyVal.int64 = 12345;
+  VARIANT decimal = Typed(VT_EMPTY);
+  DECIMAL value{};
+  value.scale = 1;
+  value.Lo64 = 975;
+  std::memcpy(&decimal, &value, sizeof value);
+  decimal.vt = VT_DECIMAL;
+  const struct {
+    const char* what;
+    VARIANT argument;
+    const char* text;
+  } values[] = {
+      {"-97", number, "-97"},           {"True", truth, "-1"},          {"a date", date, "1/1/2000 6:00:00 AM"},
+      {"currency", currency, "1.2345"}, {"a decimal", decimal, "97.5"},
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.what);
+    EXPECT_EQ(Digest("HashText", {v.argument}), HashText(v.text));
+  }
+}
+
+// Empty for an optional text (JScript's undefined), and a variable that
+// holds Empty or the marker of an argument left out, stand for the default.
+TEST_F(DigestDispatchTest, EmptyForAnOptionalTextIsLeftOut) {
+  const Wide abc("abc");
+  const VARIANT text = TextVariant(abc.Get());
+  VARIANT empty = Typed(VT_EMPTY);
+  VARIANT missing = Typed(VT_ERROR);
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  VARIANT emptyByReference = Typed(VT_BYREF | VT_VARIANT);
+  emptyByReference.pvarVal = &empty;
+  VARIANT missingByReference = Typed(VT_BYREF | VT_VARIANT);
+  missingByReference.pvarVal = &missing;
+  for (const VARIANT& encoding : {empty, emptyByReference, missingByReference}) {
+    EXPECT_EQ(Digest("HashText", {text, encoding}), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Digest("Hmac", {text, text, encoding}), Digest("Hmac", {text, text}));
+    Variant result;
+    ASSERT_EQ(Call("UpdateText", DISPATCH_METHOD, {text, encoding}, &result.value), S_OK);
+    EXPECT_EQ(Finish(), "900150983cd24fb0d6963f7d28e17f72");
+  }
+  // A required text given Empty is the empty text.
+  EXPECT_EQ(Digest("HashText", {empty}), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+// An element of an array of variants that is a decimal number, by value or
+// by reference, is a byte as the platform's conversion makes it one.
+TEST_F(DigestDispatchTest, DecimalElementsAreBytes) {
+  DECIMAL ninetySeven{};
+  ninetySeven.Lo64 = 97;
+  DECIMAL ninetyEightAndAHalf{};
+  ninetyEightAndAHalf.Lo64 = 985;
+  ninetyEightAndAHalf.scale = 1;
+  ArrayArgument elements;
+  ArrayArgument::OfNumbers(elements, {0, 0, 0});
+  auto* element = static_cast<VARIANT*>(elements.value.parray->pvData);
+  std::memcpy(&element[0], &ninetySeven, sizeof ninetySeven);
+  element[0].vt = VT_DECIMAL;
+  element[1].vt = VT_BYREF | VT_DECIMAL;
+  element[1].pdecVal = &ninetyEightAndAHalf;
+  element[2].vt = VT_CY;
+  element[2].cyVal.int64 = 990000;
+  EXPECT_EQ(HashBytes(elements.value), "900150983cd24fb0d6963f7d28e17f72") << "97, 98.5 to even, 99";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "component/com_support.h"
 #include "component/runtime/runtime_error.h"
+#include "support/default_value_object.h"
 
 namespace corvanta::testing {
 namespace {
@@ -975,6 +976,73 @@ TEST_F(DispatchTest, AResultMayBeDiscarded) {
   EXPECT_EQ(object->Invoke(kMD5, IID_NULL, 0, DISPATCH_METHOD, &parameters, nullptr, nullptr, nullptr), S_OK);
   ASSERT_EQ(Invoke(kGetValues, DISPATCH_METHOD), S_OK);
   EXPECT_EQ(ResultText(), "D6963F7D90015098");
+}
+
+// An object stands for its default value, which dispatch fetches itself
+// through at most eight objects: one whose default value is itself is a
+// type mismatch of its argument, as is one without a default value.
+TEST_F(DispatchTest, ObjectsStandForTheirDefaultValuesToADepthOfEight) {
+  Variant text;
+  Variant::String(text, "abc");
+  // Each link holds the one before it, which outlives it.
+  DefaultValueObject chain[9];
+  chain[0].Holds(text.value);
+  for (int i = 1; i < 9; ++i) {
+    VARIANT before = chain[i - 1].AsArgument();
+    chain[i].Holds(before);
+  }
+  VARIANT eightDeep = chain[7].AsArgument();
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&eightDeep}), S_OK);
+  EXPECT_EQ(ResultText(), "D6963F7D90015098");
+  VARIANT nineDeep = chain[8].AsArgument();
+  EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&nineDeep}), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argumentError, 0u);
+
+  DefaultValueObject itself(DefaultValueObject::Answer::Itself);
+  DefaultValueObject none;
+  VARIANT self = itself.AsArgument();
+  VARIANT withoutDefault = none.AsArgument();
+  Variant number;
+  Variant::Long(number, 3);
+  for (VARIANT* argument : {&self, &withoutDefault}) {
+    EXPECT_EQ(Invoke(kMD5, DISPATCH_METHOD, {argument}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 0u);
+    EXPECT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&number.value, argument}), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argumentError, 0u);
+  }
+  EXPECT_EQ(itself.Reads(), 2 * 8);
+  EXPECT_EQ(itself.References(), 0u);
+
+  // An integer's default value, read and, through a variable, written back.
+  DefaultValueObject one;
+  Variant::Long(number, 1);
+  one.Holds(number.value);
+  Variant holder;
+  holder.value = one.AsArgument();
+  one.AddRef();
+  VARIANT holderRef = RefTo(holder.value);
+  Variant::Long(number, 33);
+  ASSERT_EQ(Invoke(kLongLeftRotate, DISPATCH_METHOD, {&holderRef, &number.value}), S_OK);
+  EXPECT_EQ(result.value.lVal, 2);
+  EXPECT_EQ(holder.value.vt, VT_I4) << "the variable takes the integer in place of its object";
+  EXPECT_EQ(holder.value.lVal, 2);
+  EXPECT_EQ(one.References(), 0u);
+}
+
+// A byte array given for a text is a text of its bytes, as the system's
+// conversion makes it: two bytes to a character, an odd last byte left out
+// of the characters; MD5 then converts those characters to ANSI.
+TEST_F(DispatchTest, AByteArrayForATextIsATextOfItsBytes) {
+  Bytes abc({'a', 'b', 'c'});
+  Variant bytes;
+  bytes.value.vt = VT_ARRAY | VT_UI1;
+  SafeArrayCopy(abc.Get(), &bytes.value.parray);
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&bytes.value}), S_OK);
+  const std::string digest = ResultText();
+  Variant question;
+  Variant::String(question, "?");
+  ASSERT_EQ(Invoke(kMD5, DISPATCH_METHOD, {&question.value}), S_OK);
+  EXPECT_EQ(digest, ResultText()) << "U+6261 has no character in code page 1252";
 }
 
 }  // namespace

@@ -365,6 +365,28 @@ n = d.HashFiles(abcPath)
 ExpectError "HashFiles of one path, not an array", Err.Number, Err.Description, 13, "Paths"
 Err.Clear
 ExpectStateKept "a path that is no array"
+r = d.HashText(d.Bytes)
+ExpectError "HashText of a byte array", Err.Number, Err.Description, 13, "Text is a byte array, not a text; HashBytes"
+Err.Clear
+ExpectStateKept "a byte array for a text"
+d.UpdateText "abc", d.Bytes
+ExpectError "UpdateText with a byte array for the encoding", Err.Number, Err.Description, 13, "Encoding is a byte array"
+Err.Clear
+ExpectStateKept "a byte array for an encoding"
+r = d.HashText("abc", Null)
+ExpectError "HashText(""abc"", Null)", Err.Number, Err.Description, 13, "Encoding is Null"
+Err.Clear
+ExpectStateKept "Null for an encoding"
+r = d.HashText(New SelfDefault)
+ExpectError "HashText of an object whose default value is itself", Err.Number, Err.Description, 13, "more than 8 deep"
+Err.Clear
+ExpectStateKept "an object whose default value is itself"
+d.Uppercase = Null
+ExpectError "Uppercase = Null", Err.Number, Err.Description, 13, "Uppercase is Null"
+Err.Clear
+ExpectStateKept "Null for Uppercase"
+Expect "HashText of an object whose default value is a text", Err.Number, d.HashText(New TextDefault), ABC
+Err.Clear
 
 ' What dispatch refuses.
 r = d.MD5Init()
@@ -394,3 +416,17 @@ fso.DeleteFile emptyPath
 
 WScript.Echo "DONE fails=" & fails
 WScript.Quit fails
+
+' Objects as a script makes them: one whose default value is itself, and
+' one whose default value is a text.
+Class SelfDefault
+  Public Default Property Get Value
+    Set Value = Me
+  End Property
+End Class
+
+Class TextDefault
+  Public Default Property Get Value
+    Value = "abc"
+  End Property
+End Class

@@ -253,6 +253,14 @@ o.MD5Update 1, square
 ExpectError "MD5Update 1 with a two-dimensional array", Err.Number, Err.Description, 9, "Subscript out of range"
 Err.Clear
 
+' An object stands for its default value, fetched through at most eight
+' objects: one whose default value is itself is a type mismatch.
+Expect "MD5 of an object whose default value is a text", Err.Number, o.MD5(New TextDefault), ABC
+Err.Clear
+r = o.MD5(New SelfDefault)
+ExpectError "MD5 of an object whose default value is itself", Err.Number, Err.Description, 13, ""
+Err.Clear
+
 ' What dispatch refuses.
 r = o.MD5Transform()
 ExpectError "an unknown member", Err.Number, Err.Description, 438, ""
@@ -277,3 +285,15 @@ Set o = Nothing
 
 WScript.Echo "DONE fails=" & fails
 WScript.Quit fails
+
+Class SelfDefault
+  Public Default Property Get Value
+    Set Value = Me
+  End Property
+End Class
+
+Class TextDefault
+  Public Default Property Get Value
+    Value = "abc"
+  End Property
+End Class

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a VBScript through Wine's cscript in the suite's prefix.
-#   wine-cscript.sh PREFIX SCRIPT.vbs [ARGUMENT...]
+# Runs a VBScript or a JScript file through Wine's cscript in the suite's prefix.
+#   wine-cscript.sh PREFIX SCRIPT.vbs|SCRIPT.js [ARGUMENT...]
 # The cscript of the prefix's own architecture, or with CORVANTA_WINE_HOST=32
 # in a 64-bit prefix SysWOW64's.
 # Wine's cscript exits with 0 even when a script dies on an uncaught error,

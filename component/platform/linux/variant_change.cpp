@@ -4,23 +4,130 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "date_text.h"
 #include "dispatch_interface.h"
 
 namespace {
 
+// An unsigned integer of 96 bits, the magnitude of a decimal number, in
+// three 32-bit parts, lowest first.
+struct Wide96 {
+  std::uint32_t part[3] = {};
+
+  static Wide96 Of(std::uint32_t high, std::uint64_t low) {
+    Wide96 n;
+    n.part[0] = static_cast<std::uint32_t>(low);
+    n.part[1] = static_cast<std::uint32_t>(low >> 32);
+    n.part[2] = high;
+    return n;
+  }
+  bool IsZero() const { return part[0] == 0 && part[1] == 0 && part[2] == 0; }
+  bool FitsIn64() const { return part[2] == 0; }
+  std::uint64_t Low64() const { return (std::uint64_t{part[1]} << 32) | part[0]; }
+
+  // Divides by 10 in place and returns the remainder.
+  unsigned DivideBy10() {
+    std::uint64_t remainder = 0;
+    for (int i = 2; i >= 0; --i) {
+      const std::uint64_t dividend = (remainder << 32) | part[i];
+      part[i] = static_cast<std::uint32_t>(dividend / 10);
+      remainder = dividend % 10;
+    }
+    return static_cast<unsigned>(remainder);
+  }
+
+  // Adds one; false when it does not fit in 96 bits.
+  bool Increment() {
+    for (std::uint32_t& p : part) {
+      if (++p != 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// A number with a decimal point: magnitude / 10^scale, negative or not.
+// Currency is one with the scale 4, a decimal one with a scale up to 28.
+struct Scaled {
+  Wide96 magnitude;
+  int scale = 0;
+  bool negative = false;
+};
+
+constexpr int kMostDecimalScale = 28;
+constexpr int kCurrencyScale = 4;
+
 // A source value, read once into the widest form of its kind.
 struct Value {
-  enum class Kind { Empty, Signed, Unsigned, Real, Boolean, Text } kind = Kind::Empty;
+  enum class Kind { Empty, Signed, Unsigned, Real, Date, Scaled, Boolean, Text } kind = Kind::Empty;
   std::int64_t whole = 0;
   std::uint64_t unsignedWhole = 0;
+  // The number of a real or a date.
   double real = 0.0;
+  Scaled scaled;
   bool boolean = false;
   const OLECHAR* text = nullptr;
   UINT textLength = 0;
 };
+
+Scaled CurrencyValue(std::int64_t units) {
+  Scaled value;
+  value.negative = units < 0;
+  // The magnitude of the lowest value too, in unsigned arithmetic.
+  const std::uint64_t magnitude =
+      value.negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+  value.magnitude = Wide96::Of(0, magnitude);
+  value.scale = kCurrencyScale;
+  return value;
+}
+
+// A DECIMAL's value; E_INVALIDARG for a scale past 28 or a sign byte other
+// than 0 or DECIMAL_NEG.
+HRESULT DecimalValue(const DECIMAL& decimal, Scaled* out) {
+  constexpr BYTE kNegative = 0x80;
+  if (decimal.scale > kMostDecimalScale || (decimal.sign & ~kNegative) != 0) {
+    return E_INVALIDARG;
+  }
+  out->magnitude = Wide96::Of(decimal.Hi32, decimal.Lo64);
+  out->scale = decimal.scale;
+  out->negative = decimal.sign == kNegative;
+  return S_OK;
+}
+
+// The scaled number as the nearest whole number, ties to even; false when
+// it does not fit in 96 bits.
+bool RoundScaled(const Scaled& value, Wide96* whole) {
+  Wide96 quotient = value.magnitude;
+  unsigned lastDigit = 0;
+  bool beyond = false;
+  for (int i = 0; i < value.scale; ++i) {
+    beyond = beyond || lastDigit != 0;
+    lastDigit = quotient.DivideBy10();
+  }
+  const bool odd = (quotient.part[0] & 1U) != 0;
+  if (lastDigit > 5 || (lastDigit == 5 && (beyond || odd))) {
+    return quotient.Increment() && (*whole = quotient, true);
+  }
+  *whole = quotient;
+  return true;
+}
+
+double ScaledToReal(const Scaled& value) {
+  long double divisor = 1.0L;
+  for (int i = 0; i < value.scale; ++i) {
+    divisor *= 10.0L;
+  }
+  constexpr long double kTwoTo64 = 18446744073709551616.0L;
+  const long double magnitude =
+      static_cast<long double>(value.magnitude.part[2]) * kTwoTo64 + static_cast<long double>(value.magnitude.Low64());
+  const auto real = static_cast<double>(magnitude / divisor);
+  return value.negative ? -real : real;
+}
 
 // Round to nearest, ties to even, whatever the rounding mode in force.
 double RoundHalfEven(double v) {
@@ -162,7 +269,25 @@ HRESULT Read(const VARIANT& source, Value* out) {
     case VT_R8:
       return realValue(byRef ? *source.pdblVal : source.dblVal);
     case VT_CY:
-      return realValue(static_cast<double>(byRef ? source.pcyVal->int64 : source.cyVal.int64) / 10000.0);
+      out->kind = Value::Kind::Scaled;
+      out->scaled = CurrencyValue(byRef ? source.pcyVal->int64 : source.cyVal.int64);
+      return S_OK;
+    case VT_DATE:
+      out->kind = Value::Kind::Date;
+      out->real = byRef ? *source.pdate : source.date;
+      return S_OK;
+    case VT_DECIMAL: {
+      // A decimal held by value fills the whole variant, its first two
+      // bytes being the type.
+      DECIMAL decimal;
+      if (byRef) {
+        decimal = *source.pdecVal;
+      } else {
+        std::memcpy(&decimal, &source, sizeof decimal);
+      }
+      out->kind = Value::Kind::Scaled;
+      return DecimalValue(decimal, &out->scaled);
+    }
     case VT_BOOL:
       out->kind = Value::Kind::Boolean;
       out->boolean = (byRef ? *source.pboolVal : source.boolVal) != VARIANT_FALSE;
@@ -201,11 +326,23 @@ HRESULT ToWhole(const Value& value, long double low, long double high, std::int6
       number = static_cast<long double>(value.unsignedWhole);
       break;
     case Value::Kind::Real:
+    case Value::Kind::Date:
       if (std::isnan(value.real)) {
         return DISP_E_OVERFLOW;
       }
       number = RoundHalfEven(value.real);
       break;
+    case Value::Kind::Scaled: {
+      Wide96 whole;
+      if (!RoundScaled(value.scaled, &whole) || !whole.FitsIn64()) {
+        return DISP_E_OVERFLOW;
+      }
+      number = static_cast<long double>(whole.Low64());
+      if (value.scaled.negative) {
+        number = -number;
+      }
+      break;
+    }
     case Value::Kind::Boolean:
       number = value.boolean ? -1 : 0;
       break;
@@ -244,7 +381,11 @@ HRESULT ToReal(const Value& value, double* out) {
       *out = static_cast<double>(value.unsignedWhole);
       return S_OK;
     case Value::Kind::Real:
+    case Value::Kind::Date:
       *out = value.real;
+      return S_OK;
+    case Value::Kind::Scaled:
+      *out = ScaledToReal(value.scaled);
       return S_OK;
     case Value::Kind::Boolean:
       *out = value.boolean ? -1.0 : 0.0;
@@ -302,8 +443,40 @@ BSTR RealToText(double number, int digits) {
   return AsciiToBstr(buffer);
 }
 
+// A scaled number as text: its digits with a point before the last `scale`
+// of them, without the zeros that end a fraction, and "-" before a
+// negative number other than zero.
+BSTR ScaledToText(const Scaled& value) {
+  // 29 digits of 96 bits, a point, a zero before it, a sign.
+  char digits[40];
+  int count = 0;
+  Wide96 rest = value.magnitude;
+  // Lowest first, and at least one before the point.
+  do {
+    digits[count++] = static_cast<char>('0' + rest.DivideBy10());
+  } while (!rest.IsZero() || count <= value.scale);
+  // digits holds the lowest digit first; skip the fraction's ending zeros.
+  int first = 0;
+  while (first < value.scale && digits[first] == '0') {
+    ++first;
+  }
+  char text[48];
+  int length = 0;
+  if (value.negative && !value.magnitude.IsZero()) {
+    text[length++] = '-';
+  }
+  for (int i = count - 1; i >= first; --i) {
+    if (i == value.scale - 1) {
+      text[length++] = '.';
+    }
+    text[length++] = digits[i];
+  }
+  text[length] = '\0';
+  return AsciiToBstr(text);
+}
+
 HRESULT ToText(const Value& value, USHORT flags, VARTYPE sourceType, BSTR* out) {
-  char buffer[32];
+  char buffer[kLongestDateText + 1];
   switch (value.kind) {
     case Value::Kind::Empty:
       *out = SysAllocStringLen(nullptr, 0);
@@ -318,6 +491,17 @@ HRESULT ToText(const Value& value, USHORT flags, VARTYPE sourceType, BSTR* out) 
       break;
     case Value::Kind::Real:
       *out = RealToText(value.real, sourceType == VT_R4 ? 7 : 15);
+      break;
+    case Value::Kind::Date: {
+      const HRESULT hr = DateToText(value.real, buffer);
+      if (FAILED(hr)) {
+        return hr;
+      }
+      *out = AsciiToBstr(buffer);
+      break;
+    }
+    case Value::Kind::Scaled:
+      *out = ScaledToText(value.scaled);
       break;
     case Value::Kind::Boolean:
       if ((flags & VARIANT_ALPHABOOL) != 0) {
@@ -415,6 +599,32 @@ HRESULT Convert(const VARIANT& source, USHORT flags, VARTYPE vt, VARIANT* result
   }
 }
 
+// A byte array as a text, as the platform makes one: its bytes become the
+// text's bytes, two to a UTF-16 unit, lowest first; an odd last byte stays
+// in the text's byte length, past its last whole unit.
+HRESULT BytesToText(const VARIANT& source, VARIANT* destination) {
+  const bool byRef = (source.vt & VT_BYREF) != 0;
+  if (byRef && source.pparray == nullptr) {
+    return E_INVALIDARG;
+  }
+  const SAFEARRAY* array = byRef ? *source.pparray : source.parray;
+  if (array == nullptr || array->cDims != 1 || array->cbElements != 1) {
+    return E_INVALIDARG;
+  }
+  const ULONG count = array->rgsabound[0].cElements;
+  if (count != 0 && array->pvData == nullptr) {
+    return E_INVALIDARG;
+  }
+  BSTR text = SysAllocStringByteLen(static_cast<const char*>(array->pvData), count);
+  if (text == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  VariantClear(destination);
+  destination->vt = VT_BSTR;
+  destination->bstrVal = text;
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt) {
@@ -422,6 +632,9 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
     return E_INVALIDARG;
   }
   const VARTYPE sourceType = static_cast<VARTYPE>(pvarSrc->vt & ~VT_BYREF);
+  if (sourceType == (VT_ARRAY | VT_UI1) && vt == VT_BSTR) {
+    return BytesToText(*pvarSrc, pvargDest);
+  }
   if ((sourceType & VT_ARRAY) != 0 || (vt & (VT_ARRAY | VT_BYREF)) != 0) {
     // Arrays convert only to their own type, as a copy.
     if (vt != sourceType) {

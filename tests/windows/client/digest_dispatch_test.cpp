@@ -16,6 +16,7 @@
 #include "component/digest_members.h"
 #include "component/member_table.h"
 #include "digest_support.h"
+#include "tests/support/default_value_object.h"
 
 namespace corvanta::client {
 namespace {
@@ -329,6 +330,80 @@ TEST_P(DigestDispatch, FailuresArriveAsExceptionsAndChangeNoState) {
   EXPECT_EQ(Call(IdOf(L"HashText"), DISPATCH_METHOD, {}, result.Out()), DISP_E_BADPARAMCOUNT);
   const HRESULT put = Call(IdOf(L"TotalBytes"), DISPATCH_PROPERTYPUT, {DoubleVariant(1)}, result.Out());
   EXPECT_TRUE(FAILED(put)) << std::hex << put;
+}
+
+// What the object's own Invoke refuses for a text or a Boolean, where the
+// system's conversion would make a text of a byte array (its bytes, two
+// to a character) or recurse without end through an object whose default
+// value is itself: the class's error 13 naming the argument, with the state
+// as it was. (The library's ITypeInfo::Invoke converts with the system's
+// conversion before the member runs.) Empty for the optional Encoding is
+// the default, as JScript passes undefined.
+TEST_P(DigestDispatch, ArgumentsThatAreNoTextOrValueAreError13NamingThem) {
+  if (GetParam() == Route::TypeInfo) {
+    GTEST_SKIP() << "the platform's dispatch converts these arguments itself";
+  }
+  using corvanta::testing::DefaultValueObject;
+  DefaultValueObject itself(DefaultValueObject::Answer::Itself);
+  DefaultValueObject givingBytes;
+  givingBytes.Holds(ByteArrayVariant(BytesOf("abc")).Get());
+  DefaultValueObject givingText;
+  givingText.Holds(TextVariant(L"abc").Get());
+  Variant self;
+  *self.Out() = itself.AsArgument();
+  itself.AddRef();
+  Variant bytesObject;
+  *bytesObject.Out() = givingBytes.AsArgument();
+  givingBytes.AddRef();
+  Variant textObject;
+  *textObject.Out() = givingText.AsArgument();
+  givingText.AddRef();
+  Variant empty;
+
+  Bstr ab(L"ab");
+  ASSERT_EQ(object_->UpdateText(ab.Get(), Utf8()), S_OK);
+  const Variant bytes = ByteArrayVariant(BytesOf("abc"));
+  const struct {
+    const wchar_t* member;
+    WORD flags;
+    std::vector<Variant> arguments;
+    const char* description;
+  } cases[] = {
+      {L"HashText", DISPATCH_METHOD, {bytes}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {L"UpdateText", DISPATCH_METHOD, {bytes}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {L"HashText",
+       DISPATCH_METHOD,
+       {TextVariant(L"abc"), bytes},
+       "Encoding is a byte array, not a text; HashBytes digests bytes"},
+      {L"HashFile", DISPATCH_METHOD, {bytes}, "Path is a byte array, not a text; HashBytes digests bytes"},
+      {L"HashText", DISPATCH_METHOD, {TextVariant(L"abc"), NullVariant()}, "Encoding is Null, not a text"},
+      {L"HashText", DISPATCH_METHOD, {bytesObject}, "Text is a byte array, not a text; HashBytes digests bytes"},
+      {L"HashText", DISPATCH_METHOD, {self}, "Text is an object whose default value is an object, more than 8 deep"},
+      {L"Uppercase", DISPATCH_PROPERTYPUT, {NullVariant()}, "Uppercase is Null, not a Boolean"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    Variant result;
+    EXPECT_EQ(Call(IdOf(c.member), c.flags, c.arguments, result.Out()), DISP_E_EXCEPTION);
+    EXPECT_EQ(lastException_, RuntimeErrorStatus(13));
+    EXPECT_EQ(lastDescription_, std::string("Type mismatch: ") + c.description);
+    double total = -1;
+    ASSERT_EQ(object_->get_TotalBytes(&total), S_OK);
+    EXPECT_EQ(total, 2.0);
+  }
+  VARIANT_BOOL upper = VARIANT_TRUE;
+  ASSERT_EQ(object_->get_Uppercase(&upper), S_OK);
+  EXPECT_EQ(upper, VARIANT_FALSE);
+
+  Variant result;
+  ASSERT_EQ(Call(IdOf(L"HashText"), DISPATCH_METHOD, {textObject}, result.Out()), S_OK) << lastDescription_;
+  EXPECT_EQ(TextOf(result.Get()), "900150983cd24fb0d6963f7d28e17f72");
+  ASSERT_EQ(Call(IdOf(L"HashText"), DISPATCH_METHOD, {TextVariant(L"abc"), empty}, result.Out()), S_OK)
+      << lastDescription_;
+  EXPECT_EQ(TextOf(result.Get()), "900150983cd24fb0d6963f7d28e17f72");
+  Bstr c(L"c");
+  ASSERT_EQ(object_->UpdateText(c.Get(), Utf8()), S_OK);
+  EXPECT_EQ(Finish(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DigestDispatch, ::testing::Values(Route::Object, Route::TypeInfo),
