@@ -21,7 +21,7 @@ void AppendWordHex(ShortText<N>& text, Word word) {
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(pattern), static_cast<std::uint8_t>(pattern >> 8),
                                  static_cast<std::uint8_t>(pattern >> 16), static_cast<std::uint8_t>(pattern >> 24)};
   OLECHAR units[8];
-  WriteHexDigits(bytes, 4, units, kUpperHexLetters);
+  WriteHexDigitsInLanes(bytes, 4, units, kUpperHexLetters);
   text.Append(units, 8);
 }
 

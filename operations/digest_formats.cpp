@@ -15,7 +15,8 @@ constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 
 HexDigestText DigestHex(const Md5Bytes& digest, HexCase letters) {
   OLECHAR units[2 * std::tuple_size_v<Md5Bytes>];
-  WriteHexDigits(digest.data(), digest.size(), units, letters == HexCase::Upper ? kUpperHexLetters : kLowerHexLetters);
+  static_assert(std::tuple_size_v<Md5Bytes> == 16);
+  WriteSixteenBytesHex(digest.data(), units, letters == HexCase::Upper ? kUpperHexLetters : kLowerHexLetters);
   HexDigestText text;
   text.Append(units, 2 * std::tuple_size_v<Md5Bytes>);
   return text;
