@@ -374,15 +374,26 @@ wine_files() {
   cmake --preset windows64 -B "$build" -DCORVANTA_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$processors" --target CorvantaMD5 wine_files_bench
   source tests/windows/wine_env.sh
-  list=$BENCH_DATA_DIR/wine-files.txt
-  bench_small_mixed_files | while read -r file; do windows_path "$file"; done >"$list"
   wine_bench_prefix=$build/wine/prefix
   bash tests/windows/wine-prefix.sh create "$wine_bench_prefix" win64 >/dev/null
   trap 'bash tests/windows/wine-prefix.sh stop "$wine_bench_prefix" >/dev/null' EXIT
-  wine_env "$wine_bench_prefix"
-  bench_banner "$rounds alternating rounds under Wine on $(wc -l <"$list") files of 0 B to 256 KiB"
-  machine_banner
-  "$wine_host" "$build/wine_files_bench.exe" "$(windows_path "$build/CorvantaMD5.dll")" "$(windows_path "$list")" "$rounds"
+  local set files
+  for set in "10,000 files of 0 B to 256 KiB" "1,000 files of 1 MiB"; do
+    list=$BENCH_DATA_DIR/wine-files-${set%% *}.txt
+    if [ "${set%% *}" = 10,000 ]; then
+      mapfile -t files < <(bench_small_mixed_files)
+    else
+      mapfile -t files < <(bench_equal_files 1000 1048576)
+    fi
+    for file in "${files[@]}"; do windows_path "$file"; done >"$list"
+    wine_env "$wine_bench_prefix"
+    bench_banner "$rounds alternating rounds under Wine on $set"
+    machine_banner
+    "$wine_host" "$build/wine_files_bench.exe" "$(windows_path "$build/CorvantaMD5.dll")" "$(windows_path "$list")" "$rounds"
+    bench_banner "the same files natively: md5sum, and corvanta-md5 --standard -j 1 -f, one after the other"
+    printf '  md5sum %ss, corvanta-md5 --standard -j 1 -f %ss\n' "$(seconds md5sum "${files[@]}")" \
+      "$(seconds "$client" --standard -j 1 -f "${files[@]}")"
+  done
 }
 
 case ,$cases, in *,large,*) large_file ;; esac
