@@ -59,7 +59,7 @@ inline void WriteSixteenBytesHex(const std::uint8_t* bytes, OLECHAR* units, std:
   const __m128i nine = _mm_set1_epi8(9);
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i step = _mm_set1_epi8(static_cast<char>(letters));
-  for (int half = 0; half < 2; ++half) {
+  for (std::size_t half = 0; half < 2; ++half) {
     const __m128i fromTen = _mm_and_si128(_mm_cmpgt_epi8(nibbles[half], nine), step);
     const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles[half], zero), fromTen);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 16 * half), _mm_unpacklo_epi8(digits, _mm_setzero_si128()));
