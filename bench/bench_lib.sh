@@ -100,3 +100,48 @@ bench_idle_cores() {
     awk -v n=11 '{ printf "%s %d\n", substr($1, 4), ($(n + 5) + $(n + 6)) - ($5 + $6) }' |
     sort -k2,2nr | head -n "$count" | awk '{ print $1 }' | paste -sd, -
 }
+
+# Prints the paths of COUNT files of pseudo-random bytes (default 10,000) of
+# mixed sizes from 0 bytes to MAX (default 256 KiB), spread evenly over the
+# logarithm of the size (the same sizes on every run), made once and kept in
+# the data folder: many small files, where opening and closing cost as much
+# as reading.
+bench_small_mixed_files() {
+  local count=${1:-10000} max=${2:-262144} folder file size i=0
+  folder=$BENCH_DATA_DIR/small-mixed-$count-$max
+  mkdir -p "$folder"
+  while read -r size; do
+    i=$((i + 1))
+    file=$folder/file-$i.bin
+    if [ "$(stat -c %s "$file" 2>/dev/null)" != "$size" ]; then
+      head -c "$size" /dev/urandom >"$file.part" && mv "$file.part" "$file"
+    fi
+    echo "$file"
+  done < <(awk -v n="$count" -v max="$max" 'BEGIN { srand(26); for (i = 0; i < n; i++) printf "%d\n", exp(rand() * log(max + 1)) - 1 }')
+}
+
+# Builds the minimal reader (bench/minimal_reader.c): what a program that
+# only opens, reads to the end and closes each file costs, the limit of the
+# digests of many small files. Prints its path.
+bench_minimal_reader() {
+  local reader=$BENCH_BUILD_DIR/minimal-reader
+  if [ ! -x "$reader" ] || [ bench/minimal_reader.c -nt "$reader" ]; then
+    cc -O2 -pthread -o "$reader" bench/minimal_reader.c
+  fi
+  echo "$reader"
+}
+
+# Prints the paths of COUNT files of SIZE pseudo-random bytes each, made
+# once and kept in the data folder.
+bench_equal_files() {
+  local count=$1 size=$2 folder file i
+  folder=$BENCH_DATA_DIR/equal-$count-$size
+  mkdir -p "$folder"
+  for ((i = 1; i <= count; i++)); do
+    file=$folder/file-$i.bin
+    if [ "$(stat -c %s "$file" 2>/dev/null)" != "$size" ]; then
+      head -c "$size" /dev/urandom >"$file.part" && mv "$file.part" "$file"
+    fi
+    echo "$file"
+  done
+}

@@ -17,10 +17,20 @@
 #   runs both 100 times (STARTUP_RUNS), in turn first, and the ratio is
 #   the median of the rounds' ratios of median times.
 #
-#   bash bench/compare.sh              # all four
+# - against the machine's limits and more peers: `--standard -f` on 1 GiB
+#   against openssl md5 and md5sum, and against -f on the largest file
+#   (CASES=standard); 64 files of 4 MiB against cat, rhash and md5deep on
+#   one core, on every core and on two (CASES=limits); 10,000 files of
+#   4 KiB against the minimal reader (bench/minimal_reader.c), md5sum and
+#   md5deep (CASES=small); and, only when asked for, HashFiles of the
+#   64-bit module under Wine against a loop that only opens, reads and
+#   closes the same files (CASES=wine: builds the windows64 preset).
+#
+#   bash bench/compare.sh              # all but wine
 #   CASES=many bash bench/compare.sh   # only -j 0 (CASES=large: only the one file,
 #                                      # CASES=onecore: only -j 1 on one core,
-#                                      # CASES=startup: only the start-up)
+#                                      # CASES=startup: only the start-up,
+#                                      # CASES=standard,limits,small,wine: as above)
 #
 # ROUNDS (default 9) sets the number of rounds. BENCH_BUILD_DIR as for
 # bench/run.sh.
@@ -32,7 +42,7 @@ bench_install_packages
 bench_build
 client=$BENCH_BUILD_DIR/corvanta-md5
 rounds=${ROUNDS:-9}
-cases=${CASES:-large,onecore,many,startup}
+cases=${CASES:-large,onecore,many,startup,standard,limits,small}
 processors=$(nproc)
 
 # seconds TOOL...: the wall-clock time of one run, in seconds.
@@ -253,7 +263,144 @@ start_up() {
     "$(awk -v r="$ratio" 'BEGIN { print (r <= 1.1) ? "met" : "NOT MET" }')"
 }
 
+# ---- Against the machine's limits and more peers -------------------------
+# The limit of a case is what a program that only reads the same files costs
+# on the same cores: cat for big files, the minimal reader
+# (bench/minimal_reader.c) for many small ones. Peers: openssl md5, md5sum,
+# rhash --md5 and md5deep.
+
+# limit_fraction OURS_FN LIMIT_FN LABEL: paired rounds of ours against the
+# limit; the ratio is the fraction of the limit's speed that ours reaches.
+limit_fraction() {
+  local ours_fn=$1 limit_fn=$2 label=$3 target=${4:-}
+  paired "$label" "$target" "$ours_fn" "$limit_fn"
+}
+
+# HashFile as users run it: --standard -f on 1 GiB against openssl md5 and
+# md5sum; then --standard -f against -f on the largest file that -f takes.
+standard_file() {
+  local gibibyte largest core
+  gibibyte=$(bench_gibibyte_file)
+  largest=$(bench_largest_file)
+  if [ "$("$client" --standard -f "$gibibyte" | awk '{ print $1 }')" != "$(md5sum "$gibibyte" | awk '{ print $1 }')" ]; then
+    echo "corvanta-md5 --standard -f does not agree with md5sum on $gibibyte" >&2
+    exit 1
+  fi
+  cat "$gibibyte" "$largest" >/dev/null
+  core=$(bench_idle_cores 1)
+  standard_ours() { taskset -c "$core" "$client" --standard -f "$gibibyte"; }
+  standard_openssl() { taskset -c "$core" openssl md5 "$gibibyte"; }
+  standard_md5sum() { taskset -c "$core" md5sum "$gibibyte"; }
+  standard_largest() { taskset -c "$core" "$client" --standard -f "$largest"; }
+  class_largest() { taskset -c "$core" "$client" -f "$largest"; }
+  bench_banner "$rounds alternating rounds on 1 GiB, both on core $core"
+  machine_banner
+  paired "corvanta-md5 --standard -f|openssl md5" 1.1 standard_ours standard_openssl
+  paired "corvanta-md5 --standard -f|md5sum" "" standard_ours standard_md5sum
+  bench_banner "$rounds alternating rounds on $LARGEST_FILE_BYTES bytes, both on core $core"
+  paired "corvanta-md5 --standard -f|corvanta-md5 -f" 0.95 standard_largest class_largest
+}
+
+# 64 files of 4 MiB against cat: on one core, on every core and on two.
+big_file_limits() {
+  local files core cores
+  mapfile -t files < <(bench_many_files)
+  cat "${files[@]}" >/dev/null
+  core=$(bench_idle_cores 1)
+  one_ours() { taskset -c "$core" "$client" -j 1 -f "${files[@]}"; }
+  one_cat() { taskset -c "$core" cat "${files[@]}"; }
+  one_rhash() { taskset -c "$core" rhash --md5 "${files[@]}"; }
+  one_md5deep() { taskset -c "$core" md5deep "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, all on core $core"
+  machine_banner
+  limit_fraction one_ours one_cat "corvanta-md5 -j 1 -f|cat"
+  paired "corvanta-md5 -j 1 -f|rhash --md5" "" one_ours one_rhash
+  paired "corvanta-md5 -j 1 -f|md5deep" "" one_ours one_md5deep
+
+  all_ours() { "$client" -j 0 -f "${files[@]}"; }
+  all_cat() { printf '%s\0' "${files[@]}" | xargs -0 -P "$processors" -n 4 cat; }
+  all_md5deep() { md5deep -j "$processors" "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, $processors processors"
+  machine_banner
+  limit_fraction all_ours all_cat "corvanta-md5 -j 0 -f|xargs -P $processors -n 4 cat" 0.9
+  paired "corvanta-md5 -j 0 -f|md5deep -j $processors" "" all_ours all_md5deep
+
+  cores=$(bench_idle_cores 2)
+  two_ours() { taskset -c "$cores" "$client" -j 0 -f "${files[@]}"; }
+  two_cat() { taskset -c "$cores" bash -c 'printf "%s\0" "$@" | xargs -0 -P 2 -n 4 cat' _ "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 MiB, all on cores $cores"
+  machine_banner
+  limit_fraction two_ours two_cat "corvanta-md5 -j 0 -f|xargs -P 2 -n 4 cat" 0.8
+}
+
+# 10,000 files of 4 KiB against the minimal reader, md5sum and md5deep, on
+# one core and on every core; and -j 1 -f against -j 1 --standard -f.
+small_files() {
+  local files reader core
+  mapfile -t files < <(bench_equal_files 10000 4096)
+  reader=$(bench_minimal_reader)
+  check_files_agree "-j 1" "${files[@]:0:300}"
+  cat "${files[@]}" >/dev/null
+  core=$(bench_idle_cores 1)
+  small_standard() { taskset -c "$core" "$client" --standard -j 1 -f "${files[@]}"; }
+  small_class() { taskset -c "$core" "$client" -j 1 -f "${files[@]}"; }
+  small_reader() { taskset -c "$core" "$reader" "${files[@]}"; }
+  small_md5sum() { taskset -c "$core" md5sum "${files[@]}"; }
+  small_md5deep() { taskset -c "$core" md5deep "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 KiB, all on core $core"
+  machine_banner
+  limit_fraction small_standard small_reader "corvanta-md5 --standard -j 1 -f|minimal reader" 0.8
+  limit_fraction small_class small_reader "corvanta-md5 -j 1 -f|minimal reader" 0.8
+  paired "corvanta-md5 -j 1 -f|corvanta-md5 --standard -j 1 -f" 0.97 small_class small_standard
+  paired "corvanta-md5 --standard -j 1 -f|md5sum" "" small_standard small_md5sum
+  paired "corvanta-md5 --standard -j 1 -f|md5deep" "" small_standard small_md5deep
+
+  every_ours() { "$client" -j 0 -f "${files[@]}"; }
+  every_reader() { "$reader" -j "$processors" "${files[@]}"; }
+  every_md5deep() { md5deep -j "$processors" "${files[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#files[@]} files of 4 KiB, $processors processors"
+  machine_banner
+  limit_fraction every_ours every_reader "corvanta-md5 -j 0 -f|minimal reader -j $processors" 0.8
+  paired "corvanta-md5 -j 0 -f|md5deep -j $processors" "" every_ours every_md5deep
+}
+
+# Under Wine: the 64-bit module's HashFiles on 10,000 files of mixed sizes
+# against a loop that only opens, reads and closes them, in one Windows
+# program (bench/wine_files_bench.cpp) built by the windows64 preset.
+wine_files() {
+  local build=${WINE_BUILD_DIR:-$PWD/build/bench-windows64} list
+  install_missing_packages scripts/packages/windows.txt
+  bench_banner "building the windows64 preset's module and wine_files_bench in $build"
+  cmake --preset windows64 -B "$build" -DCORVANTA_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$processors" --target CorvantaMD5 wine_files_bench
+  source tests/windows/wine_env.sh
+  wine_bench_prefix=$build/wine/prefix
+  bash tests/windows/wine-prefix.sh create "$wine_bench_prefix" win64 >/dev/null
+  trap 'bash tests/windows/wine-prefix.sh stop "$wine_bench_prefix" >/dev/null' EXIT
+  local set files
+  for set in "10,000 files of 0 B to 256 KiB" "1,000 files of 1 MiB"; do
+    list=$BENCH_DATA_DIR/wine-files-${set%% *}.txt
+    if [ "${set%% *}" = 10,000 ]; then
+      mapfile -t files < <(bench_small_mixed_files)
+    else
+      mapfile -t files < <(bench_equal_files 1000 1048576)
+    fi
+    for file in "${files[@]}"; do windows_path "$file"; done >"$list"
+    wine_env "$wine_bench_prefix"
+    bench_banner "$rounds alternating rounds under Wine on $set"
+    machine_banner
+    "$wine_host" "$build/wine_files_bench.exe" "$(windows_path "$build/CorvantaMD5.dll")" "$(windows_path "$list")" "$rounds"
+    bench_banner "the same files natively: md5sum, and corvanta-md5 --standard -j 1 -f, one after the other"
+    printf '  md5sum %ss, corvanta-md5 --standard -j 1 -f %ss\n' "$(seconds md5sum "${files[@]}")" \
+      "$(seconds "$client" --standard -j 1 -f "${files[@]}")"
+  done
+}
+
 case ,$cases, in *,large,*) large_file ;; esac
 case ,$cases, in *,onecore,*) one_core ;; esac
 case ,$cases, in *,many,*) many_files ;; esac
 case ,$cases, in *,startup,*) start_up ;; esac
+case ,$cases, in *,standard,*) standard_file ;; esac
+case ,$cases, in *,limits,*) big_file_limits ;; esac
+case ,$cases, in *,small,*) small_files ;; esac
+case ,$cases, in *,wine,*) wine_files ;; esac

@@ -1,9 +1,10 @@
-// The component as a client holds it: an MD5 object made through the
-// module's class object, and owned texts.
+// The component as a client holds it: MD5 and Digest objects made through
+// the module's class object, and owned texts.
 #pragma once
 
 #include <string>
 
+#include "component/digest_interface.h"
 #include "component/exports.h"
 #include "component/identifiers.h"
 #include "component/md5_interface.h"
@@ -11,30 +12,35 @@
 
 namespace corvanta::bench {
 
-// A new MD5 object, released with its owner.
-class Md5Object {
+// A new object of a class of the component through the module's class
+// object, released with its owner.
+template <typename Interface, const CLSID& Class, const IID& Id>
+class ComponentObject {
  public:
-  Md5Object() {
+  ComponentObject() {
     IClassFactory* factory = nullptr;
-    if (DllGetClassObject(CLSID_MD5, IID_IClassFactory, reinterpret_cast<void**>(&factory)) == S_OK) {
-      factory->CreateInstance(nullptr, IID__MD5, reinterpret_cast<void**>(&object_));
+    if (DllGetClassObject(Class, IID_IClassFactory, reinterpret_cast<void**>(&factory)) == S_OK) {
+      factory->CreateInstance(nullptr, Id, reinterpret_cast<void**>(&object_));
       factory->Release();
     }
   }
-  Md5Object(const Md5Object&) = delete;
-  Md5Object& operator=(const Md5Object&) = delete;
-  ~Md5Object() {
+  ComponentObject(const ComponentObject&) = delete;
+  ComponentObject& operator=(const ComponentObject&) = delete;
+  ~ComponentObject() {
     if (object_ != nullptr) {
       object_->Release();
     }
   }
-  _MD5* operator->() const { return object_; }
-  _MD5& operator*() const { return *object_; }
+  Interface* operator->() const { return object_; }
+  Interface& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
  private:
-  _MD5* object_ = nullptr;
+  Interface* object_ = nullptr;
 };
+
+using Md5Object = ComponentObject<_MD5, CLSID_MD5, IID__MD5>;
+using DigestClassObjectRef = ComponentObject<IDigest, CLSID_Digest, IID_IDigest>;
 
 // An owned BSTR.
 class Text {
@@ -52,10 +58,13 @@ class Text {
 };
 
 // One late-bound call of a member with one text argument, passed as a
-// plain VT_BSTR as late-bound clients do.
+// plain VT_BSTR as late-bound clients do, whose result is a digest text
+// of `digits` characters.
+template <typename Object>
 class InvokeCall {
  public:
-  InvokeCall(const Md5Object& object, const OLECHAR* name, BSTR argument) : object_(object) {
+  InvokeCall(const Object& object, const OLECHAR* name, BSTR argument, UINT digits = 16)
+      : object_(object), digits_(digits) {
     VariantInit(&argument_);
     argument_.vt = VT_BSTR;
     argument_.bstrVal = argument;
@@ -73,13 +82,14 @@ class InvokeCall {
     VariantInit(&result);
     const bool ok =
         object_->Invoke(id_, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr, nullptr) == S_OK &&
-        result.vt == VT_BSTR && SysStringLen(result.bstrVal) == 16;
+        result.vt == VT_BSTR && SysStringLen(result.bstrVal) == digits_;
     VariantClear(&result);
     return ok;
   }
 
  private:
-  const Md5Object& object_;
+  const Object& object_;
+  UINT digits_;
   VARIANTARG argument_;
   DISPID id_ = DISPID_UNKNOWN;
 };
@@ -89,6 +99,15 @@ template <HRESULT (STDMETHODCALLTYPE _MD5::*Member)(BSTR*, BSTR*)>
 bool CallThroughVtable(const Md5Object& object, Text& argument) {
   BSTR result = nullptr;
   const bool ok = ((*object).*Member)(argument.Ref(), &result) == S_OK && SysStringLen(result) == 16;
+  SysFreeString(result);
+  return ok;
+}
+
+// One call of HashText through the vtable, in UTF-8, the encoding that
+// Invoke passes when the caller names none.
+inline bool HashTextThroughVtable(const DigestClassObjectRef& object, const Text& text, const Text& utf8) {
+  BSTR result = nullptr;
+  const bool ok = object->HashText(text.Get(), utf8.Get(), &result) == S_OK && SysStringLen(result) == 32;
   SysFreeString(result);
   return ok;
 }

@@ -125,6 +125,47 @@ void InvokeAgainstVtable(benchmark::State& state) {
   state.SetLabel(BenchTextLabel(state.range(0)));
 }
 
+// HashText("abc") of the class Digest through the vtable against one raw
+// compression, and through Invoke against through the vtable.
+void HashTextAgainstCompression(benchmark::State& state) {
+  DigestClassObjectRef object;
+  Text text(BenchText(0));
+  const Text utf8(OLESTR("utf-8"));
+  const auto block = PatternBytes(64);
+  std::uint32_t chaining[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+  if (!object) {
+    state.SkipWithError("no Digest object");
+    return;
+  }
+  bool ok = true;
+  RunPaired(
+      state, 256, [&] { ok = HashTextThroughVtable(object, text, utf8) && ok; },
+      [&] {
+        CompressBlocks(chaining, block.data(), 1);
+        benchmark::DoNotOptimize(chaining);
+      });
+  if (!ok) {
+    state.SkipWithError("a HashText call failed");
+  }
+}
+
+void HashTextInvokeAgainstVtable(benchmark::State& state) {
+  DigestClassObjectRef object;
+  Text text(BenchText(0));
+  const Text utf8(OLESTR("utf-8"));
+  InvokeCall invoke(object, OLESTR("HashText"), text.Get(), 32);
+  if (!invoke.Usable()) {
+    state.SkipWithError("no Digest object or no member HashText");
+    return;
+  }
+  bool ok = true;
+  RunPaired(
+      state, 256, [&] { ok = invoke() && ok; }, [&] { ok = HashTextThroughVtable(object, text, utf8) && ok; });
+  if (!ok) {
+    state.SkipWithError("a HashText call failed");
+  }
+}
+
 // MD5 of a text through the vtable against OpenSSL's one-shot MD5() of the
 // bytes that the text converts to.
 void TextAgainstOpenSsl(benchmark::State& state) {
@@ -157,6 +198,8 @@ BENCHMARK(UpdateRatio)->Name("Paired/MD5Update_32767_vs_OpenSSL");
 BENCHMARK(FileRatio)->Name("Paired/Md5_File_vtable_vs_OpenSSL")->Unit(benchmark::kMillisecond);
 BENCHMARK(VtableAgainstCompression)->Name("Paired/MD5_abc_vtable_vs_one_compression");
 BENCHMARK(InvokeAgainstVtable)->Name("Paired/MD5_Invoke_vs_vtable")->Arg(0)->Arg(1);
+BENCHMARK(HashTextAgainstCompression)->Name("Paired/HashText_abc_vtable_vs_one_compression");
+BENCHMARK(HashTextInvokeAgainstVtable)->Name("Paired/HashText_Invoke_vs_vtable");
 BENCHMARK(TextAgainstOpenSsl)->Name("Paired/MD5_text_vtable_vs_OpenSSL")->DenseRange(0, 3);
 
 }  // namespace

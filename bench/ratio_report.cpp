@@ -36,14 +36,18 @@ std::vector<Comparison> Comparisons() {
                   Measure::kSpeed, 0.0});
   list.push_back({"Md5_File (vtable), 268,435,455 bytes: ours / OpenSSL", "Paired/Md5_File_vtable_vs_OpenSSL", "",
                   Measure::kSpeed, 1.0});
-  list.push_back({"standard file digest (HashFile), 1 GiB: ours / OpenSSL", "Paired/HashFile_1GiB_vs_OpenSSL", "",
-                  Measure::kSpeed, 1.0});
+  list.push_back(
+      {"HashFile (vtable), 1 GiB: ours / OpenSSL", "Paired/HashFile_1GiB_vs_OpenSSL", "", Measure::kSpeed, 1.1});
   list.push_back({"time of MD5(\"abc\") through the vtable / one compression",
                   "Paired/MD5_abc_vtable_vs_one_compression", "", Measure::kTime, 2.0});
   list.push_back({"time of MD5(\"abc\") through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/0", "",
                   Measure::kTime, 1.3});
   list.push_back({"time of MD5(1 KiB) through Invoke / through the vtable", "Paired/MD5_Invoke_vs_vtable/1", "",
                   Measure::kTime, 0.0});
+  list.push_back({"time of HashText(\"abc\") through the vtable / one compression",
+                  "Paired/HashText_abc_vtable_vs_one_compression", "", Measure::kTime, 1.6});
+  list.push_back({"time of HashText(\"abc\") through Invoke / through the vtable", "Paired/HashText_Invoke_vs_vtable",
+                  "", Measure::kTime, 1.2});
   list.push_back({"MD5 of 1 KiB of ASCII (vtable) / OpenSSL MD5() of its bytes", "Paired/MD5_text_vtable_vs_OpenSSL/0",
                   "", Measure::kSpeed, 0.95});
   list.push_back({"MD5 of 32,767 ASCII characters (vtable) / OpenSSL MD5()", "Paired/MD5_text_vtable_vs_OpenSSL/1", "",

@@ -1,4 +1,5 @@
-// The standard digest of a 1 GiB file (HashFile's operation) beside OpenSSL
+// The standard digest of a 1 GiB file (HashFile through the vtable, and its
+// operation on its own) beside OpenSSL
 // reading the same file in 64 KiB chunks into MD5_Update, as `openssl md5`
 // does, and the same digest with other chunk sizes, which shows why the
 // operation reads the chunks it does. The file is the one named by
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bench/big_file.h"
+#include "bench/component_client.h"
 #include "bench/openssl_md5.h"
 #include "bench/paired.h"
 #include "component/runtime/utf8_text.h"
@@ -61,17 +63,25 @@ void HashFileOpenSSL(benchmark::State& state) {
   MeasureOpenSslOfFile(state, FilePath(), kGibibyte, "no file of 1 GiB");
 }
 
-// The two side by side, one whole file each per slice.
+// HashFile as a client calls it, through the vtable of a Digest object,
+// and OpenSSL side by side, one whole file each per slice.
 void HashFileRatio(benchmark::State& state) {
   const std::string& path = FilePath();
-  if (path.empty()) {
-    state.SkipWithError("no file of 1 GiB");
+  DigestClassObjectRef object;
+  if (path.empty() || !object) {
+    state.SkipWithError("no file of 1 GiB or no Digest object");
     return;
   }
   const Utf16Text name = Utf8ToUtf16(path);
+  const Text argument(name);
   bool ok = true;
   RunPaired(
-      state, 1, [&] { benchmark::DoNotOptimize(StandardFileDigest(name)); },
+      state, 1,
+      [&] {
+        BSTR digest = nullptr;
+        ok = object->HashFile(argument.Get(), &digest) == S_OK && SysStringLen(digest) == 32 && ok;
+        SysFreeString(digest);
+      },
       [&] {
         unsigned char digest[MD5_DIGEST_LENGTH];
         ok = OpenSslDigestOfFile(path, digest) && ok;

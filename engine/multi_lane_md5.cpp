@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -20,9 +21,6 @@ namespace {
 
 constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
 constexpr std::size_t kBlock = kBlockBytes;
-// Each lane's buffer starts on a page boundary: the system copies a file's
-// pages into a buffer that lines up with them about twice as fast.
-constexpr std::size_t kBufferAlignment = 4096;
 
 }  // namespace
 
@@ -33,7 +31,7 @@ MultiLaneMd5::MultiLaneMd5(LanePath path, std::size_t chunkBytes)
       lanes_(LaneCount(path)),
       chunkBytes_(chunkBytes),
       lane_(lanes_),
-      buffers_(lanes_ * chunkBytes + kBufferAlignment),
+      buffers_(lanes_ * chunkBytes),
       state_(4 * lanes_),
       blocks_(lanes_) {
   if (!Supports(DetectCpuFeatures(), path)) {
@@ -42,13 +40,12 @@ MultiLaneMd5::MultiLaneMd5(LanePath path, std::size_t chunkBytes)
   if (chunkBytes < 2 * kBlock || chunkBytes % kBlock != 0) {
     throw std::invalid_argument("the chunk of a multi-lane digest must be a multiple of 64 bytes, at least 128");
   }
+  if (buffers_.data() == nullptr) {
+    throw std::bad_alloc();
+  }
 }
 
-std::uint8_t* MultiLaneMd5::BufferOf(std::size_t lane) {
-  std::uint8_t* base = buffers_.data();
-  base += (kBufferAlignment - reinterpret_cast<std::uintptr_t>(base) % kBufferAlignment) % kBufferAlignment;
-  return base + lane * chunkBytes_;
-}
+std::uint8_t* MultiLaneMd5::BufferOf(std::size_t lane) { return buffers_.data() + lane * chunkBytes_; }
 
 void MultiLaneMd5::Start(MessageSource& source, std::size_t lane) {
   lane_[lane] = Lane{source.NextMessage()};

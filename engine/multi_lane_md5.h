@@ -19,6 +19,7 @@
 
 #include "engine/lane_path.h"
 #include "engine/md5_bytes.h"
+#include "engine/page_aligned_bytes.h"
 
 namespace corvanta {
 
@@ -81,8 +82,8 @@ class MultiLaneMd5 {
   std::size_t lanes_;
   std::size_t chunkBytes_;
   std::vector<Lane> lane_;
-  std::vector<std::uint8_t> buffers_;  // the lanes' buffers, from its first page boundary
-  std::vector<std::uint32_t> state_;   // word w of lane i at [w * lanes_ + i]
+  PageAlignedBytes buffers_;          // the lanes' buffers, one after another, each chunk a multiple of 64 bytes
+  std::vector<std::uint32_t> state_;  // word w of lane i at [w * lanes_ + i]
   std::vector<const std::uint8_t*> blocks_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/hex_digits.h"
+
 namespace corvanta {
 
 namespace {
@@ -12,12 +14,11 @@ constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 }  // namespace
 
 HexDigestText DigestHex(const Md5Bytes& digest, HexCase letters) {
-  const char* digits = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  OLECHAR units[2 * std::tuple_size_v<Md5Bytes>];
+  static_assert(std::tuple_size_v<Md5Bytes> == 16);
+  WriteSixteenBytesHex(digest.data(), units, letters == HexCase::Upper ? kUpperHexLetters : kLowerHexLetters);
   HexDigestText text;
-  for (const std::uint8_t byte : digest) {
-    text.Append(static_cast<OLECHAR>(digits[byte >> 4]));
-    text.Append(static_cast<OLECHAR>(digits[byte & 0x0F]));
-  }
+  text.Append(units, 2 * std::tuple_size_v<Md5Bytes>);
   return text;
 }
 

@@ -70,16 +70,15 @@ class HeldFile {
 
 }  // namespace
 
-FileChunks::FileChunks(TextView path, std::size_t chunkBytes)
-    : file_(path), chunk_(new (std::nothrow) std::uint8_t[chunkBytes]), chunkBytes_(chunkBytes) {
-  if (!chunk_) {
+FileChunks::FileChunks(TextView path, std::size_t chunkBytes) : file_(path), chunk_(chunkBytes) {
+  if (chunk_.data() == nullptr) {
     Raise(ErrorNumber::OutOfMemory);
   }
 }
 
 std::span<const std::uint8_t> FileChunks::Next() {
-  const std::size_t count = file_.Read({chunk_.get(), chunkBytes_});
-  return {chunk_.get(), count};
+  const std::size_t count = file_.Read({chunk_.data(), chunk_.size()});
+  return {chunk_.data(), count};
 }
 
 Md5Bytes StandardFileDigest(TextView path) {

@@ -14,6 +14,7 @@
 #include "component/runtime/file_stream.h"
 #include "component/runtime/runtime_error.h"
 #include "component/runtime/short_text.h"
+#include "engine/page_aligned_bytes.h"
 #include "engine/standard_md5.h"
 
 namespace corvanta {
@@ -28,7 +29,8 @@ inline constexpr std::size_t kLaneChunkBytes = std::size_t{16} * 1024;
 
 class FileChunks {
  public:
-  // Opens the file and allocates one chunk of `chunkBytes` for it.
+  // Opens the file and allocates one chunk of `chunkBytes` for it, which
+  // starts on a page boundary.
   explicit FileChunks(TextView path, std::size_t chunkBytes = kFileChunkBytes);
 
   // The next bytes of the file, up to one chunk, valid until the next
@@ -40,8 +42,7 @@ class FileChunks {
 
  private:
   FileStream file_;
-  std::unique_ptr<std::uint8_t[]> chunk_;
-  std::size_t chunkBytes_;
+  PageAlignedBytes chunk_;  // on a page boundary, as the system copies fastest into
 };
 
 // The digest of the whole file at `path`. When no more files may be open,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "component/platform/platform.h"
 #include "short_text.h"
@@ -24,6 +25,12 @@ enum class FileFailure {
 // A path names no file when it is empty or holds a NUL: the system would
 // read only the part before the NUL, which is another name.
 inline bool NamesNoFile(TextView path) { return path.empty() || path.find(OLECHAR{0}) != TextView::npos; }
+
+// The length of the regular file at `path`, from its name alone, without
+// opening it; nothing when the system does not say it is a regular file
+// (missing, a directory, a device, a link it does not follow, an error).
+// Opening it may still fail.
+std::optional<std::int64_t> RegularFileLength(TextView path);
 
 class ReadOnlyFile {
  public:

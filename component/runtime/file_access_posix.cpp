@@ -61,6 +61,18 @@ int OpenForReading(TextView path, int flags, struct stat& info, FileFailure& fai
 
 }  // namespace
 
+std::optional<std::int64_t> RegularFileLength(TextView path) {
+  std::string name;
+  if (NamesNoFile(path) || !Utf16ToFileName(path, name)) {
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return info.st_size;
+}
+
 FileFailure ReadOnlyFile::Open(TextView path) {
   Close();
   // O_NONBLOCK keeps the open of a pipe or device from waiting; it makes no

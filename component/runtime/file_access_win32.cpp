@@ -49,6 +49,23 @@ HANDLE OpenForReading(TextView path, FileFailure& failure) {
 
 }  // namespace
 
+std::optional<std::int64_t> RegularFileLength(TextView path) {
+  if (NamesNoFile(path)) {
+    return std::nullopt;
+  }
+  const std::wstring name(path.begin(), path.end());
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  // A reparse point reports its own attributes, not those of its target.
+  if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+      0) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+}
+
 FileFailure ReadOnlyFile::Open(TextView path) {
   Close();
   FileFailure failure = FileFailure::None;

@@ -2,7 +2,8 @@
 // bytes of the name that Utf16ToFileName makes of it, as in the file
 // access, and the file is opened without waiting (O_NONBLOCK) and kept only
 // when fstat finds a regular file, so that a FIFO or a device is refused
-// before anything reads from it.
+// before anything reads from it. A file longer than the first read-ahead is
+// declared to be read in sequence.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@
 namespace corvanta {
 
 namespace {
+
+// Linux reads ahead 128 KiB of a file that is read from its start.
+constexpr off_t kFirstReadAheadBytes = off_t{128} * 1024;
 
 [[noreturn]] void RaiseOpenFailure(int error, TextView path) {
   switch (error) {
@@ -87,7 +91,11 @@ FileStream::FileStream(TextView path) : path_(path) {
     ::close(descriptor);
     RaiseFileFailure(ErrorNumber::PathFileAccessError, path, KindOf(info.st_mode));
   }
-  (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // A file within the system's first read-ahead is read in one go whatever
+  // the advice: only a longer one is worth the call.
+  if (info.st_size > kFirstReadAheadBytes) {
+    (void)::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
   descriptor_ = descriptor;
 }
 

@@ -91,13 +91,17 @@ FileStream::FileStream(TextView path) : path_(path) {
     CloseHandle(handle);
     RaiseFileFailure(ErrorNumber::PathFileAccessError, path, KindOf(type));
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) {
+  // The standard information is the cheapest query that tells a directory:
+  // GetFileInformationByHandle also asks for the volume's serial number,
+  // which costs several times as much (under Wine most of a small file's
+  // time).
+  FILE_STANDARD_INFO info{};
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
     RaiseOpenFailure(error, path, name);
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (info.Directory) {
     CloseHandle(handle);
     RaiseFileFailure(ErrorNumber::PathFileAccessError, path, "is a directory, not a regular file");
   }

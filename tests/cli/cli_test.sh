@@ -705,9 +705,36 @@ group_descriptors() {
   done
 }
 
+# Each file of a batch is opened once, by the component, on one thread and
+# on several: the client finds a file's length from its name (strace counts
+# the opens).
+group_opens() {
+  local d=$work i names=() jobs file opens
+  command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null || exit 77
+  cd "$d" || exit 1
+  for i in $(seq 1 40); do
+    letters $((i * 1000)) >"o$i"
+    names+=("o$i")
+  done
+  for jobs in 1 3; do
+    for standard in "" --standard; do
+      strace -f -qq -e trace=open,openat -o "$d/trace" "$bin" -j "$jobs" $standard -f "${names[@]}" >/dev/null 2>&1 </dev/null
+      for file in "${names[@]}"; do
+        opens=$(grep -c "\"$file\"" "$d/trace")
+        checks=$((checks + 1))
+        if [ "$opens" != 1 ]; then
+          echo "FAIL -j $jobs $standard -f opens $file $opens times, not once"
+          failed=$((failed + 1))
+          break
+        fi
+      done
+    done
+  done
+}
+
 case $group in
   texts | files | failures | order | permission | standard_input | options | standard | standard_check | \
-    standard_large | check | jobs | batches | faults | descriptors) "group_$group" ;;
+    standard_large | check | jobs | batches | faults | descriptors | opens) "group_$group" ;;
   *) echo "unknown group $group" >&2; exit 2 ;;
 esac
 echo "$group: $((checks - failed)) passed, $failed failed"

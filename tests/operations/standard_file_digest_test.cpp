@@ -85,6 +85,18 @@ TEST_F(StandardFileDigestTest, AnOpenFileYieldsItsChunksInOrder) {
   EXPECT_TRUE(file.Next().empty());
 }
 
+// The system copies a file's pages fastest into a buffer that lines up
+// with them: every chunk starts on a page boundary, whatever its size.
+TEST_F(StandardFileDigestTest, EveryChunkStartsOnAPageBoundary) {
+  const auto path = PathText(dir_.Write("pattern", Pattern(kFileChunkBytes + 100)));
+  for (const std::size_t chunkBytes : {std::size_t{100}, std::size_t{4096}, kFileChunkBytes, std::size_t{1} << 20}) {
+    FileChunks file(path, chunkBytes);
+    for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.data()) % PageAlignedBytes::kAlignment, 0u) << chunkBytes;
+    }
+  }
+}
+
 TEST_F(StandardFileDigestTest, APathThatNamesNoFileIsError53) {
   const auto existing = dir_.Write("abc", "abc");
   Utf16Text withNul = PathText(existing);

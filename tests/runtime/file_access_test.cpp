@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "component/runtime/utf8_text.h"
@@ -31,6 +33,35 @@ TEST(FileAccess, ReadsAFileInChunksToItsEnd) {
   file.Close();
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Read(buffer, sizeof buffer, count), FileFailure::ReadError);
+}
+
+// A regular file's length from its name; nothing for anything else, which
+// the caller then opens to find out why.
+TEST(FileAccess, TheLengthOfARegularFileByItsName) {
+  TempDirectory dir;
+  const auto ten = dir.Write("ten", "0123456789");
+  EXPECT_EQ(RegularFileLength(PathText(ten)), std::optional<std::int64_t>(10));
+  EXPECT_EQ(RegularFileLength(PathText(dir.Write("empty", ""))), std::optional<std::int64_t>(0));
+  Utf16Text withNul = PathText(ten);
+  withNul.push_back(OLECHAR{0});
+  const struct {
+    const char* what;
+    Utf16Text path;
+  } nothing[] = {
+    {"missing", PathText(dir.Path() / "missing")},
+    {"empty", Utf16Text()},
+    {"a NUL", withNul},
+    {"a file as a directory", PathText(ten / "x")},
+    {"a directory", PathText(dir.Path())},
+#if defined(_WIN32)
+    {"a device", OLESTR("NUL")},
+#else
+    {"a device", PathText("/dev/null")},
+#endif
+  };
+  for (const auto& c : nothing) {
+    EXPECT_EQ(RegularFileLength(c.path), std::nullopt) << c.what;
+  }
 }
 
 TEST(FileAccess, TellsWhyAPathDoesNotOpen) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "component/message_limits.h"
@@ -174,11 +175,19 @@ bool IsStandardDigest(const std::string& text) {
 }
 
 // Whether Md5_File takes the file by its length; when not, the outcome
-// says why, as DigestOne says it.
+// says why, as DigestOne says it. The length of a regular file comes from
+// its name, so that the file is opened once, by HashFiles; a file that
+// then does not open gets the same reason from HashFiles' Null.
 bool WithinClassLimit(TextView path, DigestOutcome& outcome) {
-  ReadOnlyFile file;
-  if (file.Open(path) == FileFailure::None && file.Length() <= kLongestMessage) {
-    return true;
+  if (const std::optional<std::int64_t> length = RegularFileLength(path)) {
+    if (*length <= kLongestMessage) {
+      return true;
+    }
+  } else {
+    ReadOnlyFile file;
+    if (file.Open(path) == FileFailure::None && file.Length() <= kLongestMessage) {
+      return true;
+    }
   }
   FailNamed(outcome, DescribeFileProblem(path));
   return false;
