@@ -5,6 +5,7 @@
 # run here, 1 otherwise.
 set -u
 bin=$(realpath "$1")
+tree=$(realpath "$(dirname "$0")/../..")
 group=$2
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -183,6 +184,11 @@ group_order() {
   local digested="D6963F7D90015098  abc"$'\n'"$E: missing: no such file"$'\n'"D6963F7D90015098  abc"$'\n'
   in_one_log "-f into one log" 1 "$digested" -f abc missing abc
   in_one_log "-j 3 -f into one log" 1 "$digested" -j 3 -f abc missing abc
+  # A warning of -w comes after the results of the lines before it.
+  printf 'D6963F7D90015098  abc\njunk\nD6963F7D90015098  abc\n' >warned
+  in_one_log "-w -c into one log" 0 \
+    $'abc: OK\n'"$E: warned: 2: improperly formatted digest line"$'\nabc: OK\n'"$E: WARNING: 1 line is improperly formatted"$'\n' \
+    -w -c warned
   in_one_log "-c into one log" 1 \
     $'abc: OK\n'"$E: missing: no such file"$'\nmissing: FAILED open or read\n'"$E: WARNING: 1 listed file could not be read"$'\n' \
     -c list
@@ -243,7 +249,10 @@ group_standard_input() {
 }
 
 group_options() {
-  check "--version" 0 $'corvanta-md5 1.00\n' "" --version
+  # The release's version, read from VERSION when the client was built; the
+  # component's version record is not the release's.
+  check "--version" 0 "corvanta-md5 $(cat "$tree/VERSION")"$'\n'"The component's version record stays 1.0.0.0 (\"1.00\") in every release."$'\n' \
+    "" --version
   checks=$((checks + 1))
   "$bin" --help >"$work/out" 2>"$work/err" </dev/null
   local status=$?
@@ -375,6 +384,28 @@ group_standard_check() {
   local all_ok=$'empty: OK\nabc: OK\na100000: OK\n\\back\\\\slash: OK\n\\new\\nline: OK\ncafé €: OK\n'
   check "md5sum's list checks clean" 0 "$all_ok" "" --standard -c list
   check "md5sum's list on four threads, by dispatch" 0 "$all_ok" "" --standard -j 4 --dispatch -c list
+  # The BSD form that md5sum --tag writes, its escapes too, mixed with the GNU form.
+  md5sum --tag empty abc a100000 'back\slash' $'new\nline' 'café €' >tagged
+  check "md5sum --tag's list checks clean" 0 "$all_ok" "" --standard -c tagged
+  check "md5sum --tag's list on four threads" 0 "$all_ok" "" --standard -j 4 -c tagged
+  { md5sum --tag abc; md5sum abc; md5sum --tag 'back\slash'; } >mixed
+  check "both forms in one list" 0 $'abc: OK\nabc: OK\n\\back\\\\slash: OK\n' "" --standard -c mixed
+  {
+    echo "MD5 (abc) = 900150983cd24fb0d6963f7d28e17f72"
+    echo "MD5 (abc) = 900150983cd24fb0d6963f7d28e17f7"  # 31 digits
+    echo "MD5 (abc)= 900150983cd24fb0d6963f7d28e17f72"  # no space before "="
+    echo "MD5  (abc) = 900150983cd24fb0d6963f7d28e17f72"
+    echo "MD5 () = 900150983cd24fb0d6963f7d28e17f72"    # no name
+    echo "\\MD5 (a\\q) = 900150983cd24fb0d6963f7d28e17f72" # an escape that means nothing
+    echo "SHA1 (abc) = 900150983cd24fb0d6963f7d28e17f72"
+  } >bsd-malformed
+  check "BSD lines that are not well formed" 0 $'abc: OK\n' \
+    "$E: WARNING: 6 lines are improperly formatted"$'\n' --standard -c bsd-malformed
+  # Each warning of -w comes after the results of the lines before it.
+  { md5sum abc empty; echo junk; md5sum abc; } >warned
+  in_one_log "-w warns in its place among the results" 0 \
+    $'abc: OK\nempty: OK\n'"$E: warned: 3: improperly formatted digest line"$'\nabc: OK\n'"$E: WARNING: 1 line is improperly formatted"$'\n' \
+    --standard -w -c warned
   "$bin" --standard -f empty abc a100000 'back\slash' $'new\nline' 'café €' >ours </dev/null
   check "a list written by --standard -f checks clean" 0 "$all_ok" "" --standard -c ours
   {
@@ -489,6 +520,25 @@ group_check() {
   check "a LIST that is a device and empty" 1 "" "$E: /dev/null: no properly formatted digest lines found"$'\n' \
     -c /dev/null
   check "a LIST that is a folder" 1 "" "$E: .: not a regular file"$'\n' -c .
+  # A LIST on a pipe is checked as its lines come: its writer sends the
+  # second line only once the result of the first is out (or 10 s passed).
+  rm -f "$work/late" "$work/piped"
+  {
+    echo "D6963F7D90015098  abc"
+    for _ in $(seq 100); do
+      grep -q 'abc: OK' "$work/piped" 2>/dev/null && break
+      sleep 0.1
+    done
+    grep -q 'abc: OK' "$work/piped" || : >"$work/late"
+    echo "E9800998D41D8CD9  empty"
+  } | "$bin" -c - >"$work/piped" 2>"$work/err"
+  local piped_status=${PIPESTATUS[1]}
+  cp "$work/piped" "$work/out"
+  compare "a LIST on a pipe is checked as it comes" "$piped_status" 0 $'abc: OK\nempty: OK\n' ""
+  if [ -e "$work/late" ]; then
+    echo "FAIL a LIST on a pipe: no result before the pipe closed"
+    failed=$((failed + 1))
+  fi
 
   # A NUL ends no name: the line is not well formed, and -w names it.
   printf 'D6963F7D90015098  abc\0junk\nD6963F7D90015098  abc\n' >nul

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check_lists.h"
-#include "digest_lines.h"
+#include "digest_lists/list_lines.h"
 #include "digest_work.h"
 #include "messages.h"
 
@@ -14,9 +14,26 @@ namespace corvanta::cli {
 
 namespace {
 
+std::string EscapedName(std::string_view name) { return lists::ShowName(name).text; }
+
+// The words of corvanta-md5's checks.
+CheckSettings CheckSettingsOf(const Options& options) {
+  CheckSettings settings;
+  settings.quiet = options.quiet;
+  settings.status = options.status;
+  settings.strict = options.strict;
+  settings.warn = options.warn;
+  settings.jobs = options.jobs;
+  settings.digits = options.standard ? lists::kStandardDigestDigits : lists::kDigestTextDigits;
+  settings.request = DigestRequest{false, options.standard, {}};
+  settings.words.messageName = &EscapedName;
+  settings.words.resultName = &lists::ShowName;
+  return settings;
+}
+
 // The name of an input in messages.
 std::string MessageName(const Operand& operand) {
-  return operand.standardInput ? std::string("standard input") : ShowName(operand.argument.shown).text;
+  return operand.standardInput ? std::string("standard input") : lists::ShowName(operand.argument.shown).text;
 }
 
 // The message of a failure of the client's own, printed without allocating.
@@ -32,7 +49,7 @@ void ReportFixed(const Options& options, const Operand& operand, const char* rea
 
 void PrintLine(const Options& options, const Operand& operand, const std::string& digest) {
   if (options.files) {
-    std::printf("%s\n", DigestLine(digest, operand.argument.shown).c_str());
+    std::printf("%s\n", lists::DigestLine(digest, operand.argument.shown).c_str());
   } else {
     std::printf("%s\n", digest.c_str());
   }
@@ -90,7 +107,8 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
 }  // namespace
 
 int RunDigests(const Options& options, const ModuleClassObject& classObject, DigestClient& client) {
-  bool succeeded = options.check ? CheckLists(options, classObject, client) : RunOperands(options, classObject, client);
+  bool succeeded = options.check ? CheckLists(options.operands, CheckSettingsOf(options), classObject, client)
+                                 : RunOperands(options, classObject, client);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     Message("write error");
     succeeded = false;

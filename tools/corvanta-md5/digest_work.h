@@ -31,6 +31,7 @@ struct DigestOutcome {
   // ("error 6: Overflow").
   std::string reason;
   bool reasonNamesInput = false;
+  bool missing = false;  // the input does not exist (md5sum's --ignore-missing)
   // Why there is no digest when making it failed in the client itself:
   // "out of memory". A constant, set without allocating; `reason` is
   // empty then, and the message names the input unless it is a TEXT.
