@@ -88,7 +88,7 @@ std::string CallErrorText(const CallStatus& status) {
 
 DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const DigestRequest& request) {
   if (request.standard) {
-    return DigestStandardOne(client, input, request.encoding);
+    return DigestStandardOne(client, input, request.encoding, request.streamRefused);
   }
   DigestOutcome outcome;
   switch (input.kind) {

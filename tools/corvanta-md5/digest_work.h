@@ -48,6 +48,10 @@ struct DigestRequest {
   bool readRegisters = false;
   bool standard = false;
   TextView encoding;
+  // With `standard`, as md5sum reads: what HashFile refuses (a pipe, a
+  // FIFO, a device) is read and fed to Update, and each failure is the
+  // system's own, in its words ("No such file or directory").
+  bool streamRefused = false;
 };
 
 // MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and

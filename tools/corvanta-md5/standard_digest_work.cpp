@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include <cerrno>
+
 #include "component/runtime/file_access.h"
+#include "digest_lists/system_stream.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_input.h"
@@ -57,6 +60,56 @@ void DigestFile(DigestClient& client, const DigestInput& input, DigestOutcome& o
   }
 }
 
+// Reset, then Update with each piece as `read` gives it, then Finish: any
+// length. `read` returns the system's error number, 0 when it reads.
+template <typename Read>
+void FeedPieces(DigestClient& client, DigestOutcome& outcome, Read&& read) {
+  CallStatus status = client.Reset();
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+  while (!status.Failed()) {
+    std::size_t count = 0;
+    const int error = read(piece.get(), count);
+    if (error != 0) {
+      Fail(outcome, lists::SystemErrorText(error), true);
+      outcome.missing = error == ENOENT;
+      return;
+    }
+    if (count == 0) {
+      break;
+    }
+    status = client.Update({piece.get(), count});
+  }
+  if (!status.Failed()) {
+    status = client.Finish(outcome.digest);
+  }
+  if (status.Failed()) {
+    Fail(outcome, CallErrorText(status), false);
+    return;
+  }
+  outcome.made = true;
+}
+
+// A FILE that HashFile refused, opened and read as md5sum does.
+void StreamFile(DigestClient& client, const DigestInput& input, DigestOutcome& outcome) {
+  lists::SystemStream stream;
+  const int error = stream.Open(input.argument->text);
+  if (error != 0) {
+    Fail(outcome, lists::SystemErrorText(error), true);
+    outcome.missing = error == ENOENT;
+    return;
+  }
+  FeedPieces(client, outcome,
+             [&](std::uint8_t* buffer, std::size_t& count) { return stream.Read(buffer, kPieceBytes, count); });
+}
+
+// Standard input as md5sum reads it.
+void StreamStandardInput(DigestClient& client, DigestOutcome& outcome) {
+  lists::SystemStream stream;
+  stream.UseStandardInput();
+  FeedPieces(client, outcome,
+             [&](std::uint8_t* buffer, std::size_t& count) { return stream.Read(buffer, kPieceBytes, count); });
+}
+
 // Reset, Update with each piece as it is read, Finish: any length.
 void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
   UseBinaryInput();
@@ -109,14 +162,26 @@ const char* StandardFileFailureText(TextView path, std::int32_t number) {
   }
 }
 
-DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding) {
+DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding,
+                                bool streamRefused) {
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
-      DigestStandardInput(client, outcome);
+      if (streamRefused) {
+        StreamStandardInput(client, outcome);
+      } else {
+        DigestStandardInput(client, outcome);
+      }
       break;
     case InputKind::File:
-      DigestFile(client, input, outcome);
+      if (!streamRefused) {
+        DigestFile(client, input, outcome);
+      } else if (client.HashFile(input.argument->text, outcome.digest).Failed()) {
+        outcome = DigestOutcome();
+        StreamFile(client, input, outcome);
+      } else {
+        outcome.made = true;
+      }
       break;
     case InputKind::Text:
       DigestText(client, input, encoding.empty() ? TextView(kDefaultEncoding) : encoding, outcome);
