@@ -297,6 +297,9 @@ group_standard() {
   compare "--standard -f prints md5sum's lines" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
   "$bin" --standard --dispatch -f "${names[@]}" >"$d/out" 2>"$d/err" </dev/null
   compare "--standard -f by dispatch" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
+  # The TEXTs are digested where no file bears their names (see below).
+  mkdir "$d/texts"
+  cd "$d/texts" || exit 1
   # RFC 1321's texts, then "muñeca" as UTF-8, the default encoding.
   local rfc=$'d41d8cd98f00b204e9800998ecf8427e\n0cc175b9c0f1b6a831c399e269772661\n900150983cd24fb0d6963f7d28e17f72\nf96b697d7cb7938d525a2f31aaf161d0\nc3fcd3d76192e4007dfb496cca67e13b\nd174ab98d277d9f5a5611c2c9f419d9f\n57edf4a22be3c955ac49da2e2107b67a\n'
   local texts=("" a abc "message digest" abcdefghijklmnopqrstuvwxyz
@@ -342,6 +345,13 @@ TABLE
     echo "FAIL --help does not say how --standard is made"
     failed=$((failed + 1))
   fi
+  cd "$d" || exit 1
+  # A TEXT that names a file is still a text, with a word about -f.
+  check "a TEXT that names a file" 0 $'900150983cd24fb0d6963f7d28e17f72\n' "$E: 'abc' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum"$'\n' \
+    --standard abc
+  in_one_log "the word comes after the TEXT's digest" 0 \
+    $'0cc175b9c0f1b6a831c399e269772661\n900150983cd24fb0d6963f7d28e17f72\n'"$E: 'abc' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum"$'\n'$'d41d8cd98f00b204e9800998ecf8427e\n' \
+    --standard a abc ""
   # Standard input is fed in pieces, of any number of bytes.
   check_piped "--standard of standard input" 0 $'900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" --standard
   check_piped "--standard -f of standard input, by dispatch" 0 $'09f901b937edaf5a12718c4753f563f4  -\n' "" \

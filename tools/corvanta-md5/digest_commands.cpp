@@ -1,5 +1,7 @@
 #include "digest_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -15,6 +17,30 @@ namespace corvanta::cli {
 namespace {
 
 std::string EscapedName(std::string_view name) { return lists::ShowName(name).text; }
+
+// Whether a TEXT is also the name of something in the file system.
+bool NamesAFile(const Argument& argument) {
+  if (argument.shown.empty()) {
+    return false;
+  }
+#if defined(_WIN32)
+  struct _stat64 status {};
+  return _wstat64(reinterpret_cast<const wchar_t*>(argument.text.c_str()), &status) == 0;
+#else
+  struct stat status {};
+  return stat(argument.shown.c_str(), &status) == 0;
+#endif
+}
+
+// A TEXT of --standard that names a file was surely meant as the file.
+void NoteTextThatNamesAFile(const Options& options, const Operand& operand) {
+  if (options.standard && !options.files && !operand.standardInput && NamesAFile(operand.argument)) {
+    std::string note(1, '\'');
+    note += EscapedName(operand.argument.shown);
+    note += "' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum";
+    Message(note);
+  }
+}
 
 // The words of corvanta-md5's checks.
 CheckSettings CheckSettingsOf(const Options& options) {
@@ -96,6 +122,7 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
     bool reported = false;
     try {
       reported = Report(options, options.operands[i], outcome);
+      NoteTextThatNamesAFile(options, options.operands[i]);
     } catch (const std::bad_alloc&) {
       ReportFixed(options, options.operands[i], kOutOfMemoryText);
     }
