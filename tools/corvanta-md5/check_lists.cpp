@@ -79,7 +79,7 @@ class ListInput {
     if (useStream_) {
       const int error = stream_.Read(buffer, capacity, count);
       if (error != 0) {
-        reason = systemErrors_ ? lists::SystemErrorText(error) : std::string(FileFailureText(FileFailure::ReadError));
+        reason = FileFailureText(FileFailure::ReadError);
       }
       return error == 0;
     }
@@ -126,7 +126,7 @@ class ListCheck {
       ++lineNumber;
       BatchLine item;
       item.number = lineNumber;
-      const lists::LineKind kind = lists::ReadListLine(line, settings_.digits, words_.dialect, item.entry);
+      const lists::LineKind kind = lists::ReadListLine(line, settings_.digits, words_.dialect, item.entry, reading_);
       if (kind == lists::LineKind::Skipped) {
         return;
       }
@@ -222,7 +222,7 @@ class ListCheck {
     std::vector<DigestInput> inputs;
     inputs.reserve(files.size());
     for (const Argument& file : files) {
-      inputs.push_back({&file, file.shown == "-" ? InputKind::StandardInput : InputKind::File});
+      inputs.push_back({&file, NamedFileKind(file, settings_.request)});
     }
     std::size_t printed = 0;  // the batch lines dealt with so far
     const auto warnUpTo = [&](std::size_t end) {
@@ -269,6 +269,7 @@ class ListCheck {
   const CheckWords& words_;
   const ModuleClassObject& classObject_;
   DigestClient& client_;
+  lists::ListReading reading_;  // for every list of the run, as md5sum reads them
 };
 
 }  // namespace

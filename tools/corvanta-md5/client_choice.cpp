@@ -36,7 +36,8 @@ int Run(const std::vector<Argument>& arguments) {
     return PrintAndExit(HelpText());
   }
   if (options.version) {
-    return PrintAndExit((std::string(ProgramName()) + " " + kReleaseVersion + "\n" + kVersionRecordNote + "\n").c_str());
+    return PrintAndExit(
+        (std::string(ProgramName()) + " " + kReleaseVersion + "\n" + kVersionRecordNote + "\n").c_str());
   }
   std::string error;
   std::unique_ptr<ModuleClassObject> classObject;

@@ -14,7 +14,10 @@
 
 namespace corvanta::cli {
 
-enum class InputKind { Text, File, StandardInput };
+// Stream: a FILE that is not a regular file (a pipe, a FIFO, a device) or
+// is not there, which only a request with `streamRefused` has: it is read
+// as md5sum reads it, on its own.
+enum class InputKind { Text, File, StandardInput, Stream };
 
 // One input to digest.
 struct DigestInput {
@@ -53,6 +56,11 @@ struct DigestRequest {
   // system's own, in its words ("No such file or directory").
   bool streamRefused = false;
 };
+
+// The kind of a FILE named in a list or on md5sum's command line: "-" is
+// standard input; with `streamRefused` a FILE that is not a regular file
+// is a Stream.
+InputKind NamedFileKind(const Argument& file, const DigestRequest& request);
 
 // MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and
 // MD5Final on standard input; then the registers if asked for. With

@@ -1,8 +1,7 @@
 #include "standard_digest_work.h"
 
-#include <memory>
-
 #include <cerrno>
+#include <memory>
 
 #include "component/runtime/file_access.h"
 #include "digest_lists/system_stream.h"
@@ -162,8 +161,7 @@ const char* StandardFileFailureText(TextView path, std::int32_t number) {
   }
 }
 
-DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding,
-                                bool streamRefused) {
+DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding, bool streamRefused) {
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
@@ -177,11 +175,15 @@ DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, 
       if (!streamRefused) {
         DigestFile(client, input, outcome);
       } else if (client.HashFile(input.argument->text, outcome.digest).Failed()) {
+        // It changed since it was seen to be a regular file: read it as it is now.
         outcome = DigestOutcome();
         StreamFile(client, input, outcome);
       } else {
         outcome.made = true;
       }
+      break;
+    case InputKind::Stream:
+      StreamFile(client, input, outcome);
       break;
     case InputKind::Text:
       DigestText(client, input, encoding.empty() ? TextView(kDefaultEncoding) : encoding, outcome);

@@ -142,8 +142,9 @@ ParsedOptions ParseMd5sumOptions(int argc, char** argv) {
         return parsed;
     }
   }
+  // The option reader has moved the FILEs after the options.
   for (int i = optind; i < argc; ++i) {
-    o.files.emplace_back(argv[i]);
+    o.files.emplace_back(arguments[static_cast<std::size_t>(i)]);
   }
   parsed.usageError = Conflict(o);
   return parsed;

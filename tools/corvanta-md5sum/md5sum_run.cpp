@@ -69,11 +69,14 @@ void PrintLine(const Md5sumOptions& options, const std::string& name, const std:
       std::printf("%s %c%s", digest.c_str(), options.binary == 1 ? '*' : ' ', name.c_str());
     }
     std::fputc('\0', stdout);
-    return;
+  } else {
+    const std::string line =
+        options.tag ? lists::TagLine(digest, name) : lists::DigestLine(digest, name, options.binary == 1);
+    std::printf("%s\n", line.c_str());
   }
-  const std::string line =
-      options.tag ? lists::TagLine(digest, name) : lists::DigestLine(digest, name, options.binary == 1);
-  std::printf("%s\n", line.c_str());
+  // Each line goes out as it is made, as md5sum writes it, also before a
+  // wait for a FIFO's writer.
+  std::fflush(stdout);
 }
 
 bool DigestFiles(const Md5sumOptions& options, const cli::ModuleClassObject& classObject, cli::DigestClient& client) {
@@ -84,25 +87,24 @@ bool DigestFiles(const Md5sumOptions& options, const cli::ModuleClassObject& cla
   }
   std::vector<cli::DigestInput> inputs;
   inputs.reserve(files.size());
-  for (const cli::Argument& file : files) {
-    inputs.push_back({&file, file.shown == "-" ? cli::InputKind::StandardInput : cli::InputKind::File});
-  }
   bool allDigested = true;
   const cli::DigestRequest request{false, true, {}, true};
-  cli::DigestInOrder(inputs, options.jobs, request, classObject, client,
-                     [&](std::size_t i, const cli::DigestOutcome& outcome) {
-                       const std::string& name = files[i].shown;
-                       if (outcome.fixedReason != nullptr) {
-                         cli::NamedMessage(MessageName(name).c_str(), outcome.fixedReason);
-                       } else if (!outcome.made) {
-                         cli::Message(outcome.reasonNamesInput ? MessageName(name) + ": " + outcome.reason
-                                                               : outcome.reason);
-                       } else {
-                         PrintLine(options, name, outcome.digest);
-                         return;
-                       }
-                       allDigested = false;
-                     });
+  for (const cli::Argument& file : files) {
+    inputs.push_back({&file, cli::NamedFileKind(file, request)});
+  }
+  cli::DigestInOrder(
+      inputs, options.jobs, request, classObject, client, [&](std::size_t i, const cli::DigestOutcome& outcome) {
+        const std::string& name = files[i].shown;
+        if (outcome.fixedReason != nullptr) {
+          cli::NamedMessage(MessageName(name).c_str(), outcome.fixedReason);
+        } else if (!outcome.made) {
+          cli::Message(outcome.reasonNamesInput ? MessageName(name) + ": " + outcome.reason : outcome.reason);
+        } else {
+          PrintLine(options, name, outcome.digest);
+          return;
+        }
+        allDigested = false;
+      });
   return allDigested;
 }
 
@@ -133,8 +135,8 @@ int Run(int argc, char** argv) {
     options.jobs = cli::ProcessorCount();
   }
   std::string error;
-  const std::unique_ptr<cli::ModuleClassObject> classObject = cli::ModuleClassObject::Load(
-      cli::DefaultModulePath(), cli::Binding::Vtable, cli::DigestClass::Digest, error);
+  const std::unique_ptr<cli::ModuleClassObject> classObject =
+      cli::ModuleClassObject::Load(cli::DefaultModulePath(), cli::Binding::Vtable, cli::DigestClass::Digest, error);
   std::unique_ptr<cli::ModuleDigestClient> client;
   if (classObject != nullptr) {
     client = classObject->NewObject(error);

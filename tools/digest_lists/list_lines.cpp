@@ -104,7 +104,8 @@ LineKind ReadBsdRest(std::string_view rest, std::size_t digits, ListDialect dial
 }
 
 // "DIGEST  NAME" or "DIGEST *NAME".
-LineKind ReadGnu(std::string_view line, std::size_t digits, ListDialect dialect, bool escaped, ListedDigest& listed) {
+LineKind ReadGnu(std::string_view line, std::size_t digits, ListDialect dialect, bool escaped, ListedDigest& listed,
+                 ListReading& reading) {
   if (line.size() <= digits + 1 || !ReadDigits(line.substr(0, digits), digits, listed.digest)) {
     return LineKind::Malformed;
   }
@@ -121,7 +122,14 @@ LineKind ReadGnu(std::string_view line, std::size_t digits, ListDialect dialect,
   rest.remove_prefix(1);
   // A space or "*" marks the mode, unless it is all that is left: then it
   // is the name.
-  if (rest.size() > 1 && (rest[0] == ' ' || rest[0] == '*')) {
+  using Spacing = ListReading::Spacing;
+  if (rest.size() <= 1 || (rest[0] != ' ' && rest[0] != '*')) {
+    if (reading.spacing == Spacing::ModeMark) {
+      return LineKind::Malformed;
+    }
+    reading.spacing = Spacing::OneBlank;
+  } else if (reading.spacing != Spacing::OneBlank) {
+    reading.spacing = Spacing::ModeMark;
     rest.remove_prefix(1);
   }
   return Named(rest, escaped, listed);
@@ -182,7 +190,8 @@ std::string TagLine(std::string_view digest, std::string_view name) {
   return line;
 }
 
-LineKind ReadListLine(std::string_view line, std::size_t digits, ListDialect dialect, ListedDigest& listed) {
+LineKind ReadListLine(std::string_view line, std::size_t digits, ListDialect dialect, ListedDigest& listed,
+                      ListReading& reading) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
@@ -215,7 +224,7 @@ LineKind ReadListLine(std::string_view line, std::size_t digits, ListDialect dia
   if (dialect == ListDialect::Coreutils) {
     line = BeforeNul(line);
   }
-  return ReadGnu(line, digits, dialect, escaped, listed);
+  return ReadGnu(line, digits, dialect, escaped, listed, reading);
 }
 
 }  // namespace corvanta::lists

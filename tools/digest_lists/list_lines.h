@@ -61,6 +61,18 @@ enum class ListDialect { Exact, Coreutils };
 
 enum class LineKind { Listed, Malformed, Skipped };
 
-LineKind ReadListLine(std::string_view line, std::size_t digits, ListDialect dialect, ListedDigest& listed);
+// What the Coreutils dialect has learnt of a run's GNU lines. A line with
+// one blank between the digits and the name (the form that BSD's md5 -r
+// writes) and a line with a mode mark do not mix: after the first of one
+// kind, in any list of the run, a line of the other kind is malformed, or,
+// after a line with one blank, a space or "*" after the blank is the
+// name's.
+struct ListReading {
+  enum class Spacing { Unknown, ModeMark, OneBlank };
+  Spacing spacing = Spacing::Unknown;
+};
+
+LineKind ReadListLine(std::string_view line, std::size_t digits, ListDialect dialect, ListedDigest& listed,
+                      ListReading& reading);
 
 }  // namespace corvanta::lists

@@ -2,6 +2,7 @@
 #include "system_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -73,6 +74,21 @@ int SystemStream::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& 
   }
   count = static_cast<std::size_t>(got);
   return 0;
+}
+
+bool IsRegularFile(TextView path) {
+  if (path.find(OLECHAR{0}) != TextView::npos) {
+    return false;
+  }
+#if defined(_WIN32)
+  const Utf16Text wide(path);
+  struct _stat64 status {};
+  return _wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &status) == 0 && (status.st_mode & _S_IFREG) != 0;
+#else
+  std::string bytes;
+  struct stat status {};
+  return Utf16ToFileName(path, bytes) && stat(bytes.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+#endif
 }
 
 std::string SystemErrorText(int error) {

@@ -33,6 +33,10 @@ class SystemStream {
   bool owned_ = false;
 };
 
+// Whether `path` names a regular file (following links); false for
+// anything else and for a path that names nothing.
+bool IsRegularFile(TextView path);
+
 // The system's words for an error number: "No such file or directory".
 std::string SystemErrorText(int error);
 
