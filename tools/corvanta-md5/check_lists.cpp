@@ -148,7 +148,10 @@ class ListCheck {
       std::size_t count = 0;
       if (!input.Read(buffer.data(), buffer.size(), count, reason)) {
         checkBatch();
-        Message(listName + ": " + reason);
+        std::string message = listName;
+        message += ": ";
+        message += reason;
+        Message(message);
         return false;
       }
       if (count == 0) {
