@@ -6,6 +6,7 @@
 set -u
 bin=$(realpath "$1")
 tree=$(realpath "$(dirname "$0")/../..")
+source "$(dirname "$0")/pipe_writer.sh"
 group=$2
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -533,15 +534,8 @@ group_check() {
   # A LIST on a pipe is checked as its lines come: its writer sends the
   # second line only once the result of the first is out (or 10 s passed).
   rm -f "$work/late" "$work/piped"
-  {
-    echo "D6963F7D90015098  abc"
-    for _ in $(seq 100); do
-      grep -q 'abc: OK' "$work/piped" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q 'abc: OK' "$work/piped" || : >"$work/late"
-    echo "E9800998D41D8CD9  empty"
-  } | "$bin" -c - >"$work/piped" 2>"$work/err"
+  write_after_result "D6963F7D90015098  abc" "E9800998D41D8CD9  empty" "$work/piped" "abc: OK" "$work/late" |
+    "$bin" -c - >"$work/piped" 2>"$work/err"
   local piped_status=${PIPESTATUS[1]}
   cp "$work/piped" "$work/out"
   compare "a LIST on a pipe is checked as it comes" "$piped_status" 0 $'abc: OK\nempty: OK\n' ""

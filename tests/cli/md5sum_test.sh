@@ -13,6 +13,7 @@ set -u
 bin=$(realpath "$1")
 group=$2
 tree=$(realpath "$(dirname "$0")/../..")
+source "$(dirname "$0")/pipe_writer.sh"
 command -v md5sum >/dev/null || { echo "SKIP: no md5sum here"; exit 77; }
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -130,7 +131,9 @@ group_digests() {
   # Failures in the system's words, the names quoted as md5sum quotes them.
   row "a missing file and a folder among the others" abc missing folder empty
   row "names quoted in messages" 'a b:missing' "it's gone" $'new\nmissing' 'x$y' '~home' 'a~' '#x' 'x#' \
-    'q?' $'tab\there' $'\x01' $'\xff' 'é missing' "it's \$x" '' '[x]' 'x=y'
+    'q?' $'tab\there' $'\x01' $'\xff' 'é missing' "it's \$x" '' '[x]' 'x=y' $'line\u2028sep' $'c1\u0085' \
+    $'zero\u200bwidth' $'\xc0\xaf' $'\xed\xa0\x80' "it's!" "a'b=c" '"' $'\e[0m' \
+    "it's a, b-c.d/e:f@g]h_i+j%k" "it's {}" "a'#" "a'~"
   OURS="-j 4" row "quoted names on 4 threads" missing 'a b:missing' abc folder "it's gone" abc
 }
 
@@ -143,6 +146,8 @@ group_input() {
   IN="printf abc" row "/dev/stdin from a pipe" /dev/stdin
   IN="printf abc" OURS="-j 4" row "standard input keeps its place on 4 threads" abc - abc
   row "a device" /dev/null
+  # shellcheck disable=SC2016
+  row_eval "standard input that is a folder" '"$prog" - <folder'
   # shellcheck disable=SC2016
   row_eval "process substitution" '"$prog" <(printf abc) abc'
   BEFORE="(printf abc >fifo &)" row "a FIFO with a writer" fifo abc
@@ -276,15 +281,8 @@ group_check() {
 group_stream() {
   local h=900150983cd24fb0d6963f7d28e17f72
   rm -f "$work/late" "$work/piped"
-  {
-    echo "$h  abc"
-    for _ in $(seq 100); do
-      grep -q 'abc: OK' "$work/piped" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q 'abc: OK' "$work/piped" || : >"$work/late"
-    echo "d41d8cd98f00b204e9800998ecf8427e  empty"
-  } | "$bin" -c >"$work/piped" 2>&1
+  write_after_result "$h  abc" "d41d8cd98f00b204e9800998ecf8427e  empty" "$work/piped" "abc: OK" "$work/late" |
+    "$bin" -c >"$work/piped" 2>&1
   checks=$((checks + 1))
   if [ -e "$work/late" ] || [ "$(cat "$work/piped")" != $'abc: OK\nempty: OK' ]; then
     echo "FAIL a list on a pipe is not checked as it comes: $(cat "$work/piped")"

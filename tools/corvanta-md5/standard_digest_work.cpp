@@ -59,18 +59,19 @@ void DigestFile(DigestClient& client, const DigestInput& input, DigestOutcome& o
   }
 }
 
-// Reset, then Update with each piece as `read` gives it, then Finish: any
-// length. `read` returns the system's error number, 0 when it reads.
+// Reset, then Update with each piece that `read` gives, then Finish: any
+// length. read(buffer, count) returns 0, or the system's error number when
+// it fails; `count` 0 at the end. A failure to read is told in the
+// system's words with `systemWords`, otherwise as "read error".
 template <typename Read>
-void FeedPieces(DigestClient& client, DigestOutcome& outcome, Read&& read) {
+void FeedPieces(DigestClient& client, DigestOutcome& outcome, bool systemWords, Read&& read) {
   CallStatus status = client.Reset();
   const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
   while (!status.Failed()) {
     std::size_t count = 0;
     const int error = read(piece.get(), count);
     if (error != 0) {
-      Fail(outcome, lists::SystemErrorText(error), true);
-      outcome.missing = error == ENOENT;
+      Fail(outcome, systemWords ? lists::SystemErrorText(error) : std::string("read error"), true);
       return;
     }
     if (count == 0) {
@@ -97,46 +98,25 @@ void StreamFile(DigestClient& client, const DigestInput& input, DigestOutcome& o
     outcome.missing = error == ENOENT;
     return;
   }
-  FeedPieces(client, outcome,
+  FeedPieces(client, outcome, true,
              [&](std::uint8_t* buffer, std::size_t& count) { return stream.Read(buffer, kPieceBytes, count); });
 }
 
-// Standard input as md5sum reads it.
-void StreamStandardInput(DigestClient& client, DigestOutcome& outcome) {
-  lists::SystemStream stream;
-  stream.UseStandardInput();
-  FeedPieces(client, outcome,
-             [&](std::uint8_t* buffer, std::size_t& count) { return stream.Read(buffer, kPieceBytes, count); });
-}
-
-// Reset, Update with each piece as it is read, Finish: any length.
-void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
+// Standard input in pieces; a piece shorter than asked for is the last.
+void DigestStandardInput(DigestClient& client, DigestOutcome& outcome, bool systemWords) {
   UseBinaryInput();
-  CallStatus status = client.Reset();
-  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
-  while (!status.Failed()) {
+  bool ended = false;
+  FeedPieces(client, outcome, systemWords, [&](std::uint8_t* buffer, std::size_t& count) {
+    count = 0;
+    if (ended) {
+      return 0;
+    }
     bool failed = false;
-    const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
-    if (failed) {
-      Fail(outcome, "read error", true);
-      return;
-    }
-    if (count == 0) {
-      break;
-    }
-    status = client.Update({piece.get(), count});
-    if (count < kPieceBytes) {
-      break;
-    }
-  }
-  if (!status.Failed()) {
-    status = client.Finish(outcome.digest);
-  }
-  if (status.Failed()) {
-    Fail(outcome, CallErrorText(status), false);
-    return;
-  }
-  outcome.made = true;
+    errno = 0;
+    count = ReadInput(buffer, kPieceBytes, failed);
+    ended = count < kPieceBytes;
+    return !failed ? 0 : errno != 0 ? errno : EIO;
+  });
 }
 
 }  // namespace
@@ -165,11 +145,7 @@ DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, 
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
-      if (streamRefused) {
-        StreamStandardInput(client, outcome);
-      } else {
-        DigestStandardInput(client, outcome);
-      }
+      DigestStandardInput(client, outcome, streamRefused);
       break;
     case InputKind::File:
       if (!streamRefused) {

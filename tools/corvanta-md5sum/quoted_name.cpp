@@ -2,49 +2,50 @@
 #include "quoted_name.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "component/runtime/utf8_text.h"
 
 namespace corvanta::md5sum {
 
 namespace {
 
-// The length of the UTF-8 sequence at `at` that stands for a printable
-// character; 0 for a byte that does not start one.
-std::size_t PrintableLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x20 || lead == 0x7F) {
-    return 0;
-  }
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[at + k]);
-    if ((next & 0xC0u) != 0x80u) {
-      return 0;
+// One character of a name, or one byte of it that is not part of a
+// well-formed UTF-8 sequence.
+struct NamePiece {
+  std::string bytes;
+  bool printable = false;
+};
+
+bool IsPrintable(std::uint32_t code) {
+  return code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0) && code != 0x2028 && code != 0x2029 &&
+         (code & 0xFFFEu) != 0xFFFEu;
+}
+
+// The name's pieces, through its UTF-16 form, in which each byte that is
+// not part of a well-formed sequence is a lone surrogate of its own.
+std::vector<NamePiece> Pieces(std::string_view name) {
+  const Utf16Text text = FileNameToUtf16(name);
+  std::vector<NamePiece> pieces;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto unit = static_cast<std::uint32_t>(text[i]);
+    NamePiece piece;
+    if (unit >= 0xDC80 && unit <= 0xDCFF) {
+      piece.bytes.push_back(static_cast<char>(unit & 0xFFu));
+      pieces.push_back(std::move(piece));
+      ++i;
+      continue;
     }
-    code = (code << 6) | (next & 0x3Fu);
+    const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size();
+    const std::size_t length = pair ? 2 : 1;
+    const std::uint32_t code =
+        pair ? 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00) : unit;
+    Utf16ToUtf8(TextView(text).substr(i, length), piece.bytes);
+    piece.printable = IsPrintable(code);
+    pieces.push_back(std::move(piece));
+    i += length;
   }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool unprintable = (code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 ||
-                           (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF || (code & 0xFFFEu) == 0xFFFEu;
-  return overlong || unprintable ? 0 : length;
+  return pieces;
 }
 
 // Characters that a shell would take for more than themselves.
@@ -116,29 +117,29 @@ std::string QuotedName(std::string_view name) {
   if (name.empty()) {
     return "''";
   }
+  const std::vector<NamePiece> pieces = Pieces(name);
   bool special = false;
   bool unprintable = false;
   bool singleQuote = false;
-  bool changedInDouble = false;  // $ ` " \ mean something between double quotes
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t length = PrintableLength(name, i);
-    if (length == 0) {
-      unprintable = true;
-      ++i;
-      continue;
-    }
-    if (length == 1) {
-      const char c = name[i];
+  // Double quotes serve only a name whose other characters mean the same
+  // between C's and a shell's double quotes.
+  bool outsideDouble = false;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const NamePiece& piece = pieces[i];
+    unprintable = unprintable || !piece.printable;
+    if (piece.printable && piece.bytes.size() == 1) {
+      const char c = piece.bytes[0];
       special = special || IsSpecial(c, i);
       singleQuote = singleQuote || c == '\'';
-      changedInDouble = changedInDouble || c == '$' || c == '`' || c == '"' || c == '\\' || c == '!';
+      const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      outsideDouble =
+          outsideDouble || !(alphanumeric || std::string_view(" %+,-./:@]_'").find(c) != std::string_view::npos);
     }
-    i += length;
   }
   if (!special && !unprintable) {
     return std::string(name);
   }
-  if (singleQuote && !unprintable && !changedInDouble) {
+  if (singleQuote && !unprintable && !outsideDouble) {
     std::string quoted(1, '"');
     quoted.append(name);
     quoted.push_back('"');
@@ -146,27 +147,22 @@ std::string QuotedName(std::string_view name) {
   }
   std::string out = "'";
   bool inEscapes = false;  // between $' and '
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t length = PrintableLength(name, i);
-    if (length == 0) {
+  for (const NamePiece& piece : pieces) {
+    if (!piece.printable) {
       if (!inEscapes) {
         out += "'$'";
         inEscapes = true;
       }
-      AppendEscape(out, static_cast<unsigned char>(name[i]));
-      ++i;
+      for (const char byte : piece.bytes) {
+        AppendEscape(out, static_cast<unsigned char>(byte));
+      }
       continue;
     }
     if (inEscapes) {
       out += "''";
       inEscapes = false;
     }
-    if (length == 1 && name[i] == '\'') {
-      out += "'\\''";
-    } else {
-      out.append(name.substr(i, length));
-    }
-    i += length;
+    out += piece.bytes == "'" ? std::string("'\\''") : piece.bytes;
   }
   out.push_back('\'');
   return out;

@@ -2,8 +2,9 @@
 // A file name in a message, quoted as md5sum quotes it there (in a UTF-8
 // locale): as it is when no character of it means anything to a shell;
 // otherwise in single quotes, or in double quotes when it holds a single
-// quote and nothing that a double quote would change; each character that
-// cannot be printed written as $'\n' or $'\ooo' between the quotes.
+// quote and, beside it, only letters, digits, non-ASCII characters and
+// " %+,-./:@]_"; each character that cannot be printed written as $'\n'
+// or $'\ooo' between the quotes.
 #pragma once
 
 #include <string>
