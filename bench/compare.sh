@@ -260,8 +260,8 @@ start_up() {
 # - on one file of 1 GiB (target >= 1.10);
 # - start-up on a file of 3 bytes, as for corvanta-md5 (target <= 1.10);
 # - -c of a list of 1,000,000 lines (1,000 small files listed 1,000 times):
-#   its time beside md5sum's, and its peak memory with -j 1 and -j 0
-#   (target <= 16384 KiB).
+#   its time beside md5sum's, and its peak memory with -j 1 and -j 0, and
+#   that of corvanta-md5 --standard -c (target <= 16384 KiB).
 md5sum_side_by_side() {
   local md5sum_client=$BENCH_BUILD_DIR/corvanta-md5sum mixed core gibibyte
   cmake --build "$BENCH_BUILD_DIR" -j "$processors" --target corvanta-md5sum >/dev/null
@@ -325,6 +325,10 @@ md5sum_side_by_side() {
   printf '  peak memory of -c on 1,000,000 lines: corvanta-md5sum %s KiB, -j 0 (%d processors) %s KiB, md5sum %s KiB  (target <= 16384 KiB: %s)\n' \
     "$one" "$processors" "$zero" "$(cd "$folder" && peak md5sum -c --quiet "$list")" \
     "$( ((one <= 16384 && zero <= 16384)) && echo met || echo "NOT MET")"
+  one=$(cd "$folder" && peak "$client" --standard -c --quiet "$list")
+  zero=$(cd "$folder" && peak "$client" --standard -j 0 -c --quiet "$list")
+  printf '  peak memory of corvanta-md5 --standard -c on 1,000,000 lines: %s KiB, -j 0 %s KiB  (target <= 16384 KiB: %s)\n' \
+    "$one" "$zero" "$( ((one <= 16384 && zero <= 16384)) && echo met || echo "NOT MET")"
 }
 
 case ,$cases, in *,large,*) large_file ;; esac
