@@ -155,5 +155,37 @@ else
   echo "ok   lines and messages in one log"
 fi
 
+# corvanta-md5sum.exe, built beside the client, against md5sum's output on
+# the same files; it always uses the module next to it.
+md5sum_exe=$(dirname "$exe")/corvanta-md5sum.exe
+if [ "$mode" = beside ] && [ -e "$md5sum_exe" ]; then
+  names=(empty abc a100000 "café €.txt")
+  # sums NAME STATUS ARGS...: corvanta-md5sum.exe ARGS prints what md5sum
+  # ARGS prints, its name for md5sum's, and ends with STATUS.
+  sums() {
+    local name=$1 status=$2 want got
+    shift 2
+    checks=$((checks + 1))
+    want=$(md5sum "$@" 2>&1 </dev/null | sed "s/^md5sum: /corvanta-md5sum: /; s/^Try 'md5sum --help'/Try 'corvanta-md5sum --help'/")
+    got=$("$wine_host" "$md5sum_exe" "$@" 2>&1 </dev/null | tr -d '\r')
+    local rc=${PIPESTATUS[0]}
+    if [ "$got" != "$want" ] || [ "$rc" != "$status" ]; then
+      echo "FAIL corvanta-md5sum.exe $name: exit status $rc (expected $status)"
+      echo "  output:   [$got]"
+      echo "  expected: [$want]"
+      failed=$((failed + 1))
+    else
+      echo "ok   corvanta-md5sum.exe $name"
+    fi
+  }
+  md5sum --tag "${names[@]}" >sums-tagged
+  sums "files" 0 "${names[@]}"
+  sums "--tag -b" 0 --tag -b "${names[@]}"
+  sums "a missing file among others" 1 abc missing empty
+  sums "-c of md5sum's lists, both forms" 0 -c standard-list sums-tagged
+  sums "-c --quiet" 0 -c --quiet standard-list
+  sums "a usage error" 1 --status abc
+fi
+
 echo "$mode: $((checks - failed)) passed, $failed failed"
 [ "$failed" = 0 ]

@@ -54,6 +54,22 @@ std::string BytesShown(TextView text) {
 
 }  // namespace
 
+#if defined(_WIN32)
+std::string ShownArgument(const wchar_t* argument) {
+  std::string shown;
+  Utf16Text text(argument);
+  if (!Utf16ToUtf8(text, shown)) {
+    for (auto& unit : text) {
+      if (unit >= 0xD800 && unit <= 0xDFFF) {
+        unit = L'?';
+      }
+    }
+    Utf16ToUtf8(text, shown);
+  }
+  return shown;
+}
+#endif
+
 ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool inputIsTerminal) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
