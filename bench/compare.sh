@@ -26,7 +26,8 @@
 #   64-bit module under Wine against a loop that only opens, reads and
 #   closes the same files (CASES=wine: builds the windows64 preset).
 #
-#   bash bench/compare.sh              # all but wine
+#   bash bench/compare.sh              # all but wine and md5sum
+#   CASES=md5sum bash bench/compare.sh # corvanta-md5sum beside md5sum (see md5sum_side_by_side)
 #   CASES=many bash bench/compare.sh   # only -j 0 (CASES=large: only the one file,
 #                                      # CASES=onecore: only -j 1 on one core,
 #                                      # CASES=startup: only the start-up,
@@ -396,6 +397,83 @@ wine_files() {
   done
 }
 
+# --- corvanta-md5sum beside md5sum (CASES=md5sum) ---
+# - on 1,000 files of 0 B to 8 MiB, both pinned to one idle core (target
+#   >= 3.00 times md5sum's speed);
+# - on one file of 1 GiB (target >= 1.10);
+# - start-up on a file of 3 bytes, as for corvanta-md5 (target <= 1.10);
+# - -c of a list of 1,000,000 lines (1,000 small files listed 1,000 times):
+#   its time beside md5sum's, and its peak memory with -j 1 and -j 0, and
+#   that of corvanta-md5 --standard -c (target <= 16384 KiB).
+md5sum_side_by_side() {
+  local md5sum_client=$BENCH_BUILD_DIR/corvanta-md5sum mixed core gibibyte
+  cmake --build "$BENCH_BUILD_DIR" -j "$processors" --target corvanta-md5sum >/dev/null
+  mapfile -t mixed < <(bench_mixed_files)
+  if ! cmp -s <("$md5sum_client" "${mixed[@]:0:200}") <(md5sum "${mixed[@]:0:200}"); then
+    echo "corvanta-md5sum does not print what md5sum prints" >&2
+    exit 1
+  fi
+  cat "${mixed[@]}" >/dev/null
+  core=$(bench_idle_cores 1)
+  ours_mixed() { taskset -c "$core" "$md5sum_client" "${mixed[@]}"; }
+  theirs_mixed() { taskset -c "$core" md5sum "${mixed[@]}"; }
+  bench_banner "$rounds alternating rounds on ${#mixed[@]} files of 0 B to 8 MiB, both on core $core"
+  machine_banner
+  paired "corvanta-md5sum|md5sum" 3.0 ours_mixed theirs_mixed
+
+  gibibyte=$(bench_gibibyte_file)
+  cat "$gibibyte" >/dev/null
+  ours_large() { "$md5sum_client" "$gibibyte"; }
+  theirs_large() { md5sum "$gibibyte"; }
+  bench_banner "$rounds alternating rounds on one file of 1 GiB"
+  machine_banner
+  paired "corvanta-md5sum|md5sum" 1.1 ours_large theirs_large
+
+  local text=$BENCH_DATA_DIR/abc.txt json=$BENCH_DATA_DIR/md5sum-startup.json
+  local runs=${STARTUP_RUNS:-100} startup_rounds=${STARTUP_ROUNDS:-25} i a b ratios=() commands
+  printf abc >"$text"
+  bench_banner "$startup_rounds alternating rounds of start-up, $runs runs each"
+  machine_banner
+  for ((i = 0; i < startup_rounds; i++)); do
+    commands=("$md5sum_client $text" "md5sum $text")
+    if ((i % 2 == 1)); then commands=("${commands[1]}" "${commands[0]}"); fi
+    hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$json" "${commands[@]}" \
+      >/dev/null 2>"$BENCH_DATA_DIR/hyperfine.log" || { cat "$BENCH_DATA_DIR/hyperfine.log" >&2; exit 1; }
+    read -r a b < <(jq -r --arg ours "$md5sum_client $text" \
+      '[(.results[] | select(.command == $ours) | .median), (.results[] | select(.command != $ours) | .median)] | @tsv' "$json")
+    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
+    printf '  round %d: corvanta-md5sum %.3f ms  md5sum %.3f ms\n' $((i + 1)) \
+      "$(awk -v t="$a" 'BEGIN { print t * 1000 }')" "$(awk -v t="$b" 'BEGIN { print t * 1000 }')"
+  done
+  a=$(printf '%s\n' "${ratios[@]}" | median)
+  printf '  start-up of corvanta-md5sum / md5sum, median of the rounds: %.3f  (target <= 1.10: %s)\n' "$a" \
+    "$(awk -v r="$a" 'BEGIN { print (r <= 1.1) ? "met" : "NOT MET" }')"
+
+  local folder=$BENCH_DATA_DIR/list-1000 list=$BENCH_DATA_DIR/list-1000000.md5 n one zero
+  if [ "$(wc -l 2>/dev/null <"$list")" != 1000000 ]; then
+    mkdir -p "$folder"
+    for ((n = 1; n <= 1000; n++)); do printf '%d' "$n" >"$folder/f$n"; done
+    (cd "$folder" && md5sum f*) >"$folder.md5"
+    for ((n = 0; n < 1000; n++)); do cat "$folder.md5"; done >"$list"
+  fi
+  ours_check() { (cd "$folder" && "$md5sum_client" -c --quiet "$list"); }
+  ours_check_all() { (cd "$folder" && "$md5sum_client" -j 0 -c --quiet "$list"); }
+  theirs_check() { (cd "$folder" && md5sum -c --quiet "$list"); }
+  bench_banner "$rounds alternating rounds of -c on a list of 1,000,000 lines"
+  machine_banner
+  paired "corvanta-md5sum -c|md5sum -c" "" ours_check theirs_check
+  paired "corvanta-md5sum -j 0 -c|md5sum -c" "" ours_check_all theirs_check
+  one=$(cd "$folder" && peak "$md5sum_client" -c --quiet "$list")
+  zero=$(cd "$folder" && peak "$md5sum_client" -j 0 -c --quiet "$list")
+  printf '  peak memory of -c on 1,000,000 lines: corvanta-md5sum %s KiB, -j 0 (%d processors) %s KiB, md5sum %s KiB  (target <= 16384 KiB: %s)\n' \
+    "$one" "$processors" "$zero" "$(cd "$folder" && peak md5sum -c --quiet "$list")" \
+    "$( ((one <= 16384 && zero <= 16384)) && echo met || echo "NOT MET")"
+  one=$(cd "$folder" && peak "$client" --standard -c --quiet "$list")
+  zero=$(cd "$folder" && peak "$client" --standard -j 0 -c --quiet "$list")
+  printf '  peak memory of corvanta-md5 --standard -c on 1,000,000 lines: %s KiB, -j 0 %s KiB  (target <= 16384 KiB: %s)\n' \
+    "$one" "$zero" "$( ((one <= 16384 && zero <= 16384)) && echo met || echo "NOT MET")"
+}
+
 case ,$cases, in *,large,*) large_file ;; esac
 case ,$cases, in *,onecore,*) one_core ;; esac
 case ,$cases, in *,many,*) many_files ;; esac
@@ -404,3 +482,4 @@ case ,$cases, in *,standard,*) standard_file ;; esac
 case ,$cases, in *,limits,*) big_file_limits ;; esac
 case ,$cases, in *,small,*) small_files ;; esac
 case ,$cases, in *,wine,*) wine_files ;; esac
+case ,$cases, in *,md5sum,*) md5sum_side_by_side ;; esac

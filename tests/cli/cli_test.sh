@@ -5,6 +5,8 @@
 # run here, 1 otherwise.
 set -u
 bin=$(realpath "$1")
+tree=$(realpath "$(dirname "$0")/../..")
+source "$(dirname "$0")/pipe_writer.sh"
 group=$2
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -183,6 +185,11 @@ group_order() {
   local digested="D6963F7D90015098  abc"$'\n'"$E: missing: no such file"$'\n'"D6963F7D90015098  abc"$'\n'
   in_one_log "-f into one log" 1 "$digested" -f abc missing abc
   in_one_log "-j 3 -f into one log" 1 "$digested" -j 3 -f abc missing abc
+  # A warning of -w comes after the results of the lines before it.
+  printf 'D6963F7D90015098  abc\njunk\nD6963F7D90015098  abc\n' >warned
+  in_one_log "-w -c into one log" 0 \
+    $'abc: OK\n'"$E: warned: 2: improperly formatted digest line"$'\nabc: OK\n'"$E: WARNING: 1 line is improperly formatted"$'\n' \
+    -w -c warned
   in_one_log "-c into one log" 1 \
     $'abc: OK\n'"$E: missing: no such file"$'\nmissing: FAILED open or read\n'"$E: WARNING: 1 listed file could not be read"$'\n' \
     -c list
@@ -243,7 +250,10 @@ group_standard_input() {
 }
 
 group_options() {
-  check "--version" 0 $'corvanta-md5 1.00\n' "" --version
+  # The release's version, read from VERSION when the client was built; the
+  # component's version record is not the release's.
+  check "--version" 0 "corvanta-md5 $(cat "$tree/VERSION")"$'\n'"The component's version record stays 1.0.0.0 (\"1.00\") in every release."$'\n' \
+    "" --version
   checks=$((checks + 1))
   "$bin" --help >"$work/out" 2>"$work/err" </dev/null
   local status=$?
@@ -288,6 +298,9 @@ group_standard() {
   compare "--standard -f prints md5sum's lines" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
   "$bin" --standard --dispatch -f "${names[@]}" >"$d/out" 2>"$d/err" </dev/null
   compare "--standard -f by dispatch" "$?" 0 "$(cat "$d/md5sum.out")"$'\n' ""
+  # The TEXTs are digested where no file bears their names (see below).
+  mkdir "$d/texts"
+  cd "$d/texts" || exit 1
   # RFC 1321's texts, then "muñeca" as UTF-8, the default encoding.
   local rfc=$'d41d8cd98f00b204e9800998ecf8427e\n0cc175b9c0f1b6a831c399e269772661\n900150983cd24fb0d6963f7d28e17f72\nf96b697d7cb7938d525a2f31aaf161d0\nc3fcd3d76192e4007dfb496cca67e13b\nd174ab98d277d9f5a5611c2c9f419d9f\n57edf4a22be3c955ac49da2e2107b67a\n'
   local texts=("" a abc "message digest" abcdefghijklmnopqrstuvwxyz
@@ -333,6 +346,13 @@ TABLE
     echo "FAIL --help does not say how --standard is made"
     failed=$((failed + 1))
   fi
+  cd "$d" || exit 1
+  # A TEXT that names a file is still a text, with a word about -f.
+  check "a TEXT that names a file" 0 $'900150983cd24fb0d6963f7d28e17f72\n' "$E: 'abc' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum"$'\n' \
+    --standard abc
+  in_one_log "the word comes after the TEXT's digest" 0 \
+    $'0cc175b9c0f1b6a831c399e269772661\n900150983cd24fb0d6963f7d28e17f72\n'"$E: 'abc' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum"$'\n'$'d41d8cd98f00b204e9800998ecf8427e\n' \
+    --standard a abc ""
   # Standard input is fed in pieces, of any number of bytes.
   check_piped "--standard of standard input" 0 $'900150983cd24fb0d6963f7d28e17f72\n' "" "printf abc" --standard
   check_piped "--standard -f of standard input, by dispatch" 0 $'09f901b937edaf5a12718c4753f563f4  -\n' "" \
@@ -375,6 +395,28 @@ group_standard_check() {
   local all_ok=$'empty: OK\nabc: OK\na100000: OK\n\\back\\\\slash: OK\n\\new\\nline: OK\ncafé €: OK\n'
   check "md5sum's list checks clean" 0 "$all_ok" "" --standard -c list
   check "md5sum's list on four threads, by dispatch" 0 "$all_ok" "" --standard -j 4 --dispatch -c list
+  # The BSD form that md5sum --tag writes, its escapes too, mixed with the GNU form.
+  md5sum --tag empty abc a100000 'back\slash' $'new\nline' 'café €' >tagged
+  check "md5sum --tag's list checks clean" 0 "$all_ok" "" --standard -c tagged
+  check "md5sum --tag's list on four threads" 0 "$all_ok" "" --standard -j 4 -c tagged
+  { md5sum --tag abc; md5sum abc; md5sum --tag 'back\slash'; } >mixed
+  check "both forms in one list" 0 $'abc: OK\nabc: OK\n\\back\\\\slash: OK\n' "" --standard -c mixed
+  {
+    echo "MD5 (abc) = 900150983cd24fb0d6963f7d28e17f72"
+    echo "MD5 (abc) = 900150983cd24fb0d6963f7d28e17f7"  # 31 digits
+    echo "MD5 (abc)= 900150983cd24fb0d6963f7d28e17f72"  # no space before "="
+    echo "MD5  (abc) = 900150983cd24fb0d6963f7d28e17f72"
+    echo "MD5 () = 900150983cd24fb0d6963f7d28e17f72"    # no name
+    echo "\\MD5 (a\\q) = 900150983cd24fb0d6963f7d28e17f72" # an escape that means nothing
+    echo "SHA1 (abc) = 900150983cd24fb0d6963f7d28e17f72"
+  } >bsd-malformed
+  check "BSD lines that are not well formed" 0 $'abc: OK\n' \
+    "$E: WARNING: 6 lines are improperly formatted"$'\n' --standard -c bsd-malformed
+  # Each warning of -w comes after the results of the lines before it.
+  { md5sum abc empty; echo junk; md5sum abc; } >warned
+  in_one_log "-w warns in its place among the results" 0 \
+    $'abc: OK\nempty: OK\n'"$E: warned: 3: improperly formatted digest line"$'\nabc: OK\n'"$E: WARNING: 1 line is improperly formatted"$'\n' \
+    --standard -w -c warned
   "$bin" --standard -f empty abc a100000 'back\slash' $'new\nline' 'café €' >ours </dev/null
   check "a list written by --standard -f checks clean" 0 "$all_ok" "" --standard -c ours
   {
@@ -489,6 +531,18 @@ group_check() {
   check "a LIST that is a device and empty" 1 "" "$E: /dev/null: no properly formatted digest lines found"$'\n' \
     -c /dev/null
   check "a LIST that is a folder" 1 "" "$E: .: not a regular file"$'\n' -c .
+  # A LIST on a pipe is checked as its lines come: its writer sends the
+  # second line only once the result of the first is out (or 10 s passed).
+  rm -f "$work/late" "$work/piped"
+  write_after_result "D6963F7D90015098  abc" "E9800998D41D8CD9  empty" "$work/piped" "abc: OK" "$work/late" |
+    "$bin" -c - >"$work/piped" 2>"$work/err"
+  local piped_status=${PIPESTATUS[1]}
+  cp "$work/piped" "$work/out"
+  compare "a LIST on a pipe is checked as it comes" "$piped_status" 0 $'abc: OK\nempty: OK\n' ""
+  if [ -e "$work/late" ]; then
+    echo "FAIL a LIST on a pipe: no result before the pipe closed"
+    failed=$((failed + 1))
+  fi
 
   # A NUL ends no name: the line is not well formed, and -w names it.
   printf 'D6963F7D90015098  abc\0junk\nD6963F7D90015098  abc\n' >nul

@@ -45,6 +45,7 @@ check() {
 
 letters() { head -c "$1" /dev/zero | tr '\0' a; }
 
+release=$(cat "$(dirname "$0")/../../VERSION")
 cd "$work" || exit 1
 : >empty
 printf abc >abc
@@ -66,7 +67,10 @@ check "by dispatch" 0 "D6963F7D90015098" "" --dispatch abc
 check "files by dispatch" 0 "D6963F7D90015098  abc" "" --dispatch -f abc
 
 # --standard: the usual digests through the class Digest.
-check "--standard" 0 $'900150983cd24fb0d6963f7d28e17f72\nea07bec1f37f4b56ebe368355d1c058f' "" --standard abc muñeca
+# A TEXT that names a file ("abc" here) is still digested as a text, with a word about -f.
+check "--standard" 0 $'900150983cd24fb0d6963f7d28e17f72\nea07bec1f37f4b56ebe368355d1c058f' \
+  "corvanta-md5: 'abc' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum" \
+  --standard abc muñeca
 check "--encoding utf-16le, by dispatch" 0 "ebed9a1d8e316441edb23a11a205df06" "" --dispatch --encoding utf-16le 'muñeca😀'
 check "--encoding windows-1252" 0 "bb51823a36210068b2b101aa985fd4c6" "" --encoding windows-1252 "café€"
 check "an unknown encoding" 2 "" \
@@ -82,6 +86,20 @@ check "--standard: a missing file" 1 "900150983cd24fb0d6963f7d28e17f72  abc" "co
 md5sum empty abc a100000 "café €.txt" >standard-list
 check "--standard -c checks md5sum's list" 0 $'empty: OK\nabc: OK\na100000: OK\ncafé €.txt: OK' "" \
   --standard -j 2 -c standard-list
+md5sum --tag empty abc a100000 "café €.txt" >tagged-list
+check "--standard -c checks md5sum --tag's list" 0 $'empty: OK\nabc: OK\na100000: OK\ncafé €.txt: OK' "" \
+  --standard -c tagged-list
+{ md5sum abc; echo junk; md5sum empty; } >warned-list
+checks=$((checks + 1))
+warned=$("$wine_host" "$exe" "${options[@]}" --standard -w -c warned-list 2>&1 </dev/null | tr -d '\r')
+if [ "$warned" = $'abc: OK\ncorvanta-md5: warned-list: 2: improperly formatted digest line\nempty: OK\ncorvanta-md5: WARNING: 1 line is improperly formatted' ]; then
+  echo "ok   -w warns in its place"
+else
+  echo "FAIL -w warns in its place: [$warned]"
+  failed=$((failed + 1))
+fi
+check "--version prints the release" 0 \
+  "corvanta-md5 $release"$'\n'"The component's version record stays 1.0.0.0 (\"1.00\") in every release." "" --version
 # One byte more than MD5 takes, in a sparse file.
 truncate -s 268435456 over-limit
 check "--standard on a file one byte over MD5's limit" 0 "1f5039e50bd66b290c56684d8550c6c2  over-limit" "" \
@@ -135,6 +153,38 @@ if [ "$log" != $'D6963F7D90015098  abc\ncorvanta-md5: missing: no such file\nD69
   failed=$((failed + 1))
 else
   echo "ok   lines and messages in one log"
+fi
+
+# corvanta-md5sum.exe, built beside the client, against md5sum's output on
+# the same files; it always uses the module next to it.
+md5sum_exe=$(dirname "$exe")/corvanta-md5sum.exe
+if [ "$mode" = beside ] && [ -e "$md5sum_exe" ]; then
+  names=(empty abc a100000 "café €.txt")
+  # sums NAME STATUS ARGS...: corvanta-md5sum.exe ARGS prints what md5sum
+  # ARGS prints, its name for md5sum's, and ends with STATUS.
+  sums() {
+    local name=$1 status=$2 want got
+    shift 2
+    checks=$((checks + 1))
+    want=$(md5sum "$@" 2>&1 </dev/null | sed "s/^md5sum: /corvanta-md5sum: /; s/^Try 'md5sum --help'/Try 'corvanta-md5sum --help'/")
+    got=$("$wine_host" "$md5sum_exe" "$@" 2>&1 </dev/null | tr -d '\r')
+    local rc=${PIPESTATUS[0]}
+    if [ "$got" != "$want" ] || [ "$rc" != "$status" ]; then
+      echo "FAIL corvanta-md5sum.exe $name: exit status $rc (expected $status)"
+      echo "  output:   [$got]"
+      echo "  expected: [$want]"
+      failed=$((failed + 1))
+    else
+      echo "ok   corvanta-md5sum.exe $name"
+    fi
+  }
+  md5sum --tag "${names[@]}" >sums-tagged
+  sums "files" 0 "${names[@]}"
+  sums "--tag -b" 0 --tag -b "${names[@]}"
+  sums "a missing file among others" 1 abc missing empty
+  sums "-c of md5sum's lists, both forms" 0 -c standard-list sums-tagged
+  sums "-c --quiet" 0 -c --quiet standard-list
+  sums "a usage error" 1 --status abc
 fi
 
 echo "$mode: $((checks - failed)) passed, $failed failed"

@@ -5,50 +5,21 @@
 #include <vector>
 
 #include "component/runtime/file_access.h"
-#include "digest_lines.h"
-#include "digest_work.h"
+#include "digest_lists/line_splitter.h"
+#include "digest_lists/system_stream.h"
 #include "file_problem.h"
 #include "messages.h"
-#include "standard_input.h"
 
 namespace corvanta::cli {
 
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
-
-// The whole LIST, or false with the reason.
-bool ReadList(const Operand& list, std::string& content, std::string& reason) {
-  std::vector<std::uint8_t> buffer(kReadBytes);
-  if (list.standardInput) {
-    UseBinaryInput();
-    for (;;) {
-      bool failed = false;
-      const std::size_t count = ReadInput(buffer.data(), buffer.size(), failed);
-      if (failed) {
-        reason = "read error";
-        return false;
-      }
-      content.append(reinterpret_cast<const char*>(buffer.data()), count);
-      if (count < buffer.size()) {
-        return true;
-      }
-    }
-  }
-  // A LIST may be any file that reads: a regular file, a pipe, a FIFO.
-  ReadOnlyFile file;
-  FileFailure failure = file.OpenStream(list.argument.text);
-  while (failure == FileFailure::None) {
-    std::size_t count = 0;
-    failure = file.Read(buffer.data(), buffer.size(), count);
-    if (failure == FileFailure::None && count == 0) {
-      return true;
-    }
-    content.append(reinterpret_cast<const char*>(buffer.data()), count);
-  }
-  reason = FileFailureText(failure);
-  return false;
-}
+// A batch ends after this many lines or this many bytes of names, so that
+// a list of any length is checked in bounded memory; each batch is large
+// enough to keep the threads and the lanes busy.
+constexpr std::size_t kBatchLines = 4096;
+constexpr std::size_t kBatchNameBytes = std::size_t{1} << 20;
 
 // The listed digits are uppercase; the usual digest comes in lowercase.
 bool SameDigest(std::string_view made, std::string_view listed) {
@@ -73,96 +44,214 @@ struct ListTally {
   std::size_t malformed = 0;
   std::size_t unread = 0;
   std::size_t mismatched = 0;
+  std::size_t verified = 0;  // listed FILEs that were read
+};
+
+// A LIST being read: standard input, or a file of any kind that reads.
+class ListInput {
+ public:
+  explicit ListInput(bool systemErrors) : systemErrors_(systemErrors) {}
+
+  // False, with the reason, when the LIST cannot be opened.
+  bool Open(const Operand& list, std::string& reason) {
+    if (list.standardInput) {
+      stream_.UseStandardInput();
+      useStream_ = true;
+      return true;
+    }
+    if (systemErrors_) {
+      useStream_ = true;
+      const int error = stream_.Open(list.argument.text);
+      if (error != 0) {
+        reason = lists::SystemErrorText(error);
+      }
+      return error == 0;
+    }
+    const FileFailure failure = file_.OpenStream(list.argument.text);
+    if (failure != FileFailure::None) {
+      reason = FileFailureText(failure);
+    }
+    return failure == FileFailure::None;
+  }
+
+  // One read; `count` 0 at the end. False, with the reason, when it fails.
+  bool Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& count, std::string& reason) {
+    if (useStream_) {
+      const int error = stream_.Read(buffer, capacity, count);
+      if (error != 0) {
+        reason = FileFailureText(FileFailure::ReadError);
+      }
+      return error == 0;
+    }
+    const FileFailure failure = file_.Read(buffer, capacity, count);
+    if (failure != FileFailure::None) {
+      reason = FileFailureText(failure);
+    }
+    return failure == FileFailure::None;
+  }
+
+ private:
+  bool systemErrors_;
+  bool useStream_ = false;
+  lists::SystemStream stream_;
+  ReadOnlyFile file_;
+};
+
+// One line of a batch: a listed FILE, or a line that is not well formed.
+struct BatchLine {
+  bool listed = false;
+  std::size_t number = 0;
+  lists::ListedDigest entry;
 };
 
 class ListCheck {
  public:
-  ListCheck(const Options& options, const ModuleClassObject& classObject, DigestClient& client)
-      : options_(options), classObject_(classObject), client_(client) {}
+  ListCheck(const CheckSettings& settings, const ModuleClassObject& classObject, DigestClient& client)
+      : settings_(settings), words_(settings.words), classObject_(classObject), client_(client) {}
 
   bool Run(const Operand& list) {
-    const std::string listName = list.standardInput ? std::string("standard input") : list.argument.shown;
-    std::string content;
+    const std::string listName =
+        words_.messageName(list.standardInput ? std::string_view("standard input") : list.argument.shown);
+    ListInput input(words_.systemErrors);
     std::string reason;
-    if (!ReadList(list, content, reason)) {
+    if (!input.Open(list, reason)) {
       Message(listName + ": " + reason);
       return false;
     }
     ListTally tally;
-    std::vector<ListedDigest> listed;
+    std::vector<BatchLine> batch;
+    std::size_t nameBytes = 0;
     std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < content.size();) {
-      std::size_t end = content.find('\n', start);
-      if (end == std::string::npos) {
-        end = content.size();
-      }
-      std::string_view line(content.data() + start, end - start);
-      start = end + 1;
+    const auto take = [&](std::string_view line) {
       ++lineNumber;
-      // Lists written on Windows end their lines with CR LF.
-      if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
+      BatchLine item;
+      item.number = lineNumber;
+      const lists::LineKind kind = lists::ReadListLine(line, settings_.digits, words_.dialect, item.entry, reading_);
+      if (kind == lists::LineKind::Skipped) {
+        return;
       }
-      ListedDigest entry;
-      if (ReadDigestLine(line, entry, options_.standard ? kStandardDigestDigits : kDigestTextDigits)) {
-        listed.push_back(std::move(entry));
-        continue;
+      item.listed = kind == lists::LineKind::Listed;
+      if (!item.listed) {
+        item.entry = lists::ListedDigest();
       }
-      ++tally.malformed;
-      if (options_.warn) {
-        Message(listName + ": " + std::to_string(lineNumber) + ": improperly formatted digest line");
+      nameBytes += item.entry.name.size();
+      batch.push_back(std::move(item));
+    };
+    const auto checkBatch = [&] {
+      CheckBatch(listName, batch, tally);
+      batch.clear();
+      nameBytes = 0;
+    };
+    lists::LineSplitter splitter;
+    std::vector<std::uint8_t> buffer(kReadBytes);
+    for (;;) {
+      std::size_t count = 0;
+      if (!input.Read(buffer.data(), buffer.size(), count, reason)) {
+        checkBatch();
+        std::string message = listName;
+        message += ": ";
+        message += reason;
+        Message(message);
+        return false;
+      }
+      if (count == 0) {
+        break;
+      }
+      splitter.Feed(std::string_view(reinterpret_cast<const char*>(buffer.data()), count), take);
+      // A short read: the list has no more to give yet, so what it gave
+      // is checked before waiting for more.
+      if (batch.size() >= kBatchLines || nameBytes >= kBatchNameBytes || count < buffer.size()) {
+        checkBatch();
       }
     }
-    tally.wellFormed = listed.size();
-    CheckFiles(listed, tally);
+    splitter.End(take);
+    checkBatch();
     return Conclude(listName, tally);
   }
 
  private:
-  void CheckFiles(const std::vector<ListedDigest>& listed, ListTally& tally) {
-    std::vector<Argument> files;
-    files.reserve(listed.size());
-    std::vector<DigestInput> inputs;
-    inputs.reserve(listed.size());
-    for (const ListedDigest& entry : listed) {
-      files.push_back({FileNameToUtf16(entry.name), entry.name});
-      inputs.push_back({&files.back(), entry.name == "-" ? InputKind::StandardInput : InputKind::File});
+  void Warn(const std::string& listName, const BatchLine& line) const {
+    if (settings_.warn) {
+      Message(listName + ": " + std::to_string(line.number) + ": " + words_.improperLine);
     }
-    const DigestRequest request{false, options_.standard, {}};
-    DigestInOrder(inputs, options_.jobs, request, classObject_, client_,
+  }
+
+  void PrintResult(const std::string& name, const char* result) const {
+    if (settings_.status) {
+      return;
+    }
+    const lists::ShownName shown = words_.resultName(name);
+    std::printf("%s%s: %s\n", shown.escaped ? "\\" : "", shown.text.c_str(), result);
+  }
+
+  void Report(const lists::ListedDigest& listed, const DigestOutcome& outcome, ListTally& tally) const {
+    if (outcome.missing && settings_.ignoreMissing) {
+      return;
+    }
+    if (outcome.fixedReason != nullptr || !outcome.made) {
+      ++tally.unread;
+      if (outcome.fixedReason != nullptr) {
+        NamedMessage(words_.messageName(listed.name).c_str(), outcome.fixedReason);
+      } else {
+        Message((outcome.reasonNamesInput ? words_.messageName(listed.name) + ": " : std::string()) + outcome.reason);
+      }
+      PrintResult(listed.name, "FAILED open or read");
+      return;
+    }
+    ++tally.verified;
+    if (!SameDigest(outcome.digest, listed.digest)) {
+      ++tally.mismatched;
+      PrintResult(listed.name, "FAILED");
+    } else if (!settings_.quiet) {
+      PrintResult(listed.name, "OK");
+    }
+  }
+
+  // Digests the batch's FILEs and prints, in the order of the lines, each
+  // FILE's result and each warning of a line that is not well formed.
+  void CheckBatch(const std::string& listName, const std::vector<BatchLine>& batch, ListTally& tally) {
+    std::vector<Argument> files;
+    std::vector<std::size_t> lineOf;  // the batch line of each FILE
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      if (batch[k].listed) {
+        const std::string& name = batch[k].entry.name;
+        files.push_back({FileNameToUtf16(name), name});
+        lineOf.push_back(k);
+      } else {
+        ++tally.malformed;
+      }
+    }
+    tally.wellFormed += files.size();
+    std::vector<DigestInput> inputs;
+    inputs.reserve(files.size());
+    for (const Argument& file : files) {
+      inputs.push_back({&file, NamedFileKind(file, settings_.request)});
+    }
+    std::size_t printed = 0;  // the batch lines dealt with so far
+    const auto warnUpTo = [&](std::size_t end) {
+      for (; printed < end; ++printed) {
+        Warn(listName, batch[printed]);
+      }
+    };
+    DigestInOrder(inputs, settings_.jobs, settings_.request, classObject_, client_,
                   [&](std::size_t i, const DigestOutcome& outcome) {
-                    const ShownName shown = ShowName(listed[i].name);
-                    const char* escape = shown.escaped ? "\\" : "";
-                    if (outcome.fixedReason != nullptr) {
-                      ++tally.unread;
-                      NamedMessage(shown.text.c_str(), outcome.fixedReason);
-                      if (!options_.status) {
-                        std::printf("%s%s: FAILED open or read\n", escape, shown.text.c_str());
-                      }
-                    } else if (!outcome.made) {
-                      ++tally.unread;
-                      Message((outcome.reasonNamesInput ? shown.text + ": " : std::string()) + outcome.reason);
-                      if (!options_.status) {
-                        std::printf("%s%s: FAILED open or read\n", escape, shown.text.c_str());
-                      }
-                    } else if (!SameDigest(outcome.digest, listed[i].digest)) {
-                      ++tally.mismatched;
-                      if (!options_.status) {
-                        std::printf("%s%s: FAILED\n", escape, shown.text.c_str());
-                      }
-                    } else if (!options_.status && !options_.quiet) {
-                      std::printf("%s%s: OK\n", escape, shown.text.c_str());
-                    }
+                    warnUpTo(lineOf[i]);
+                    Report(batch[lineOf[i]].entry, outcome, tally);
+                    printed = lineOf[i] + 1;
                   });
+    warnUpTo(batch.size());
+    // What a list on a pipe has given so far is seen before the rest comes.
+    std::fflush(stdout);
   }
 
   bool Conclude(const std::string& listName, const ListTally& tally) const {
     std::fflush(stdout);
     if (tally.wellFormed == 0) {
-      Message(listName + ": no properly formatted digest lines found");
+      Message(listName + ": " + words_.noLinesFound);
       return false;
     }
-    if (!options_.status) {
+    const bool noneVerified = settings_.ignoreMissing && tally.verified == 0;
+    if (!settings_.status) {
       if (tally.malformed > 0) {
         Message("WARNING: " + Counted(tally.malformed, "line is", "lines are") + " improperly formatted");
       }
@@ -170,23 +259,29 @@ class ListCheck {
         Message("WARNING: " + Counted(tally.unread, "listed file", "listed files") + " could not be read");
       }
       if (tally.mismatched > 0) {
-        Message("WARNING: " + Counted(tally.mismatched, "computed digest", "computed digests") + " did NOT match");
+        Message("WARNING: " + Counted(tally.mismatched, words_.computedOne, words_.computedMany) + " did NOT match");
+      }
+      if (noneVerified) {
+        Message(listName + ": no file was verified");
       }
     }
-    return tally.unread == 0 && tally.mismatched == 0 && !(options_.strict && tally.malformed > 0);
+    return tally.unread == 0 && tally.mismatched == 0 && !(settings_.strict && tally.malformed > 0) && !noneVerified;
   }
 
-  const Options& options_;
+  const CheckSettings& settings_;
+  const CheckWords& words_;
   const ModuleClassObject& classObject_;
   DigestClient& client_;
+  lists::ListReading reading_;  // for every list of the run, as md5sum reads them
 };
 
 }  // namespace
 
-bool CheckLists(const Options& options, const ModuleClassObject& classObject, DigestClient& client) {
-  ListCheck check(options, classObject, client);
+bool CheckLists(std::span<const Operand> lists, const CheckSettings& settings, const ModuleClassObject& classObject,
+                DigestClient& client) {
+  ListCheck check(settings, classObject, client);
   bool allMatched = true;
-  for (const Operand& list : options.operands) {
+  for (const Operand& list : lists) {
     allMatched = check.Run(list) && allMatched;
   }
   return allMatched;

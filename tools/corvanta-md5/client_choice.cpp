@@ -9,13 +9,12 @@
 #include "digest_commands.h"
 #include "messages.h"
 #include "module_digest_client.h"
+#include "release_version.h"
 #include "standard_input.h"
 
 namespace corvanta::cli {
 
 namespace {
-
-constexpr const char* kVersion = "1.00";
 
 int PrintAndExit(const char* text) {
   std::fputs(text, stdout);
@@ -37,7 +36,8 @@ int Run(const std::vector<Argument>& arguments) {
     return PrintAndExit(HelpText());
   }
   if (options.version) {
-    return PrintAndExit((std::string(kProgram) + " " + kVersion + "\n").c_str());
+    return PrintAndExit(
+        (std::string(ProgramName()) + " " + kReleaseVersion + "\n" + kVersionRecordNote + "\n").c_str());
   }
   std::string error;
   std::unique_ptr<ModuleClassObject> classObject;

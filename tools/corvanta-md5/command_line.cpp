@@ -54,6 +54,22 @@ std::string BytesShown(TextView text) {
 
 }  // namespace
 
+#if defined(_WIN32)
+std::string ShownArgument(const wchar_t* argument) {
+  std::string shown;
+  Utf16Text text(argument);
+  if (!Utf16ToUtf8(text, shown)) {
+    for (auto& unit : text) {
+      if (unit >= 0xD800 && unit <= 0xDFFF) {
+        unit = L'?';
+      }
+    }
+    Utf16ToUtf8(text, shown);
+  }
+  return shown;
+}
+#endif
+
 ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool inputIsTerminal) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
@@ -216,7 +232,9 @@ const char* HelpText() {
          "\n"
          "  -f, --file       the arguments are FILEs; each line is the digest text, two\n"
          "                   spaces and the file's name\n"
-         "  -c, --check      the arguments are LISTs of lines as -f prints them; digest\n"
+         "  -c, --check      the arguments are LISTs of lines as -f prints them (with\n"
+         "                   --standard also md5sum's lines, with or without --tag;\n"
+         "                   a LIST is checked as it is read); digest\n"
          "                   each FILE named there and print 'FILE: OK' when its digest\n"
          "                   text is the listed one, 'FILE: FAILED' when it is not, and\n"
          "                   'FILE: FAILED open or read' when there is none; a LIST\n"

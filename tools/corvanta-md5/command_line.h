@@ -21,6 +21,12 @@ struct Argument {
   bool wellFormed = true;
 };
 
+#if defined(_WIN32)
+// The form in which a UTF-16 argument of the command line is shown: its
+// UTF-8 form, with "?" for each lone surrogate.
+std::string ShownArgument(const wchar_t* argument);
+#endif
+
 // Something to digest: a TEXT or FILE argument, or standard input ("-").
 struct Operand {
   Argument argument;

@@ -1,12 +1,14 @@
 #include "digest_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "check_lists.h"
-#include "digest_lines.h"
+#include "digest_lists/list_lines.h"
 #include "digest_work.h"
 #include "messages.h"
 
@@ -14,9 +16,50 @@ namespace corvanta::cli {
 
 namespace {
 
+std::string EscapedName(std::string_view name) { return lists::ShowName(name).text; }
+
+// Whether a TEXT is also the name of something in the file system.
+bool NamesAFile(const Argument& argument) {
+  if (argument.shown.empty()) {
+    return false;
+  }
+#if defined(_WIN32)
+  struct _stat64 status {};
+  return _wstat64(reinterpret_cast<const wchar_t*>(argument.text.c_str()), &status) == 0;
+#else
+  struct stat status {};
+  return stat(argument.shown.c_str(), &status) == 0;
+#endif
+}
+
+// A TEXT of --standard that names a file was surely meant as the file.
+void NoteTextThatNamesAFile(const Options& options, const Operand& operand) {
+  if (options.standard && !options.files && !operand.standardInput && NamesAFile(operand.argument)) {
+    std::string note(1, '\'');
+    note += EscapedName(operand.argument.shown);
+    note += "' was digested as a text, though it names a file: -f digests the file, and so does corvanta-md5sum";
+    Message(note);
+  }
+}
+
+// The words of corvanta-md5's checks.
+CheckSettings CheckSettingsOf(const Options& options) {
+  CheckSettings settings;
+  settings.quiet = options.quiet;
+  settings.status = options.status;
+  settings.strict = options.strict;
+  settings.warn = options.warn;
+  settings.jobs = options.jobs;
+  settings.digits = options.standard ? lists::kStandardDigestDigits : lists::kDigestTextDigits;
+  settings.request = DigestRequest{false, options.standard, {}};
+  settings.words.messageName = &EscapedName;
+  settings.words.resultName = &lists::ShowName;
+  return settings;
+}
+
 // The name of an input in messages.
 std::string MessageName(const Operand& operand) {
-  return operand.standardInput ? std::string("standard input") : ShowName(operand.argument.shown).text;
+  return operand.standardInput ? std::string("standard input") : lists::ShowName(operand.argument.shown).text;
 }
 
 // The message of a failure of the client's own, printed without allocating.
@@ -32,7 +75,7 @@ void ReportFixed(const Options& options, const Operand& operand, const char* rea
 
 void PrintLine(const Options& options, const Operand& operand, const std::string& digest) {
   if (options.files) {
-    std::printf("%s\n", DigestLine(digest, operand.argument.shown).c_str());
+    std::printf("%s\n", lists::DigestLine(digest, operand.argument.shown).c_str());
   } else {
     std::printf("%s\n", digest.c_str());
   }
@@ -79,6 +122,7 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
     bool reported = false;
     try {
       reported = Report(options, options.operands[i], outcome);
+      NoteTextThatNamesAFile(options, options.operands[i]);
     } catch (const std::bad_alloc&) {
       ReportFixed(options, options.operands[i], kOutOfMemoryText);
     }
@@ -90,7 +134,8 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
 }  // namespace
 
 int RunDigests(const Options& options, const ModuleClassObject& classObject, DigestClient& client) {
-  bool succeeded = options.check ? CheckLists(options, classObject, client) : RunOperands(options, classObject, client);
+  bool succeeded = options.check ? CheckLists(options.operands, CheckSettingsOf(options), classObject, client)
+                                 : RunOperands(options, classObject, client);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     Message("write error");
     succeeded = false;

@@ -12,6 +12,7 @@
 
 #include "component/message_limits.h"
 #include "component/runtime/file_access.h"
+#include "digest_lists/system_stream.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_digest_work.h"
@@ -83,20 +84,28 @@ void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
 
 }  // namespace
 
+InputKind NamedFileKind(const Argument& file, const DigestRequest& request) {
+  if (file.shown == "-") {
+    return InputKind::StandardInput;
+  }
+  return request.streamRefused && !lists::IsRegularFile(file.text) ? InputKind::Stream : InputKind::File;
+}
+
 std::string CallErrorText(const CallStatus& status) {
   return "error " + std::to_string(status.number) + ": " + status.description;
 }
 
 DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const DigestRequest& request) {
   if (request.standard) {
-    return DigestStandardOne(client, input, request.encoding);
+    return DigestStandardOne(client, input, request.encoding, request.streamRefused);
   }
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
       DigestStandardInput(client, outcome);
       break;
-    case InputKind::File: {
+    case InputKind::File:
+    case InputKind::Stream: {
       const CallStatus status = client.Md5_File(input.argument->text, outcome.digest);
       if (status.Failed()) {
         // The call itself failed (its text could not be made): name the file.

@@ -14,7 +14,10 @@
 
 namespace corvanta::cli {
 
-enum class InputKind { Text, File, StandardInput };
+// Stream: a FILE that is not a regular file (a pipe, a FIFO, a device) or
+// is not there, which only a request with `streamRefused` has: it is read
+// as md5sum reads it, on its own.
+enum class InputKind { Text, File, StandardInput, Stream };
 
 // One input to digest.
 struct DigestInput {
@@ -31,6 +34,7 @@ struct DigestOutcome {
   // ("error 6: Overflow").
   std::string reason;
   bool reasonNamesInput = false;
+  bool missing = false;  // the input does not exist (md5sum's --ignore-missing)
   // Why there is no digest when making it failed in the client itself:
   // "out of memory". A constant, set without allocating; `reason` is
   // empty then, and the message names the input unless it is a TEXT.
@@ -47,7 +51,16 @@ struct DigestRequest {
   bool readRegisters = false;
   bool standard = false;
   TextView encoding;
+  // With `standard`, as md5sum reads: what HashFile refuses (a pipe, a
+  // FIFO, a device) is read and fed to Update, and each failure is the
+  // system's own, in its words ("No such file or directory").
+  bool streamRefused = false;
 };
+
+// The kind of a FILE named in a list or on md5sum's command line: "-" is
+// standard input; with `streamRefused` a FILE that is not a regular file
+// is a Stream.
+InputKind NamedFileKind(const Argument& file, const DigestRequest& request);
 
 // MD5 of a text, Md5_File of a file, or MD5Init, MD5Update in pieces and
 // MD5Final on standard input; then the registers if asked for. With

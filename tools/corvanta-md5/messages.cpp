@@ -17,24 +17,30 @@ std::string Grouped(std::int64_t number) {
   return digits;
 }
 
+const char* programName = "corvanta-md5";
+
 }  // namespace
+
+const char* ProgramName() { return programName; }
+
+void SetProgramName(const char* name) { programName = name; }
 
 void Message(const char* text) {
   // The lines printed so far come first, also when both streams go to one file.
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", kProgram, text);
+  std::fprintf(stderr, "%s: %s\n", programName, text);
 }
 
 void Message(const std::string& text) { Message(text.c_str()); }
 
 void NamedMessage(const char* name, const char* reason) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, name, reason);
+  std::fprintf(stderr, "%s: %s: %s\n", programName, name, reason);
 }
 
 void UsageMessage(const std::string& text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, text.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s (try '%s --help')\n", programName, text.c_str(), programName);
 }
 
 const std::string& TooLongText() {

@@ -5,7 +5,10 @@
 
 namespace corvanta::cli {
 
-constexpr const char* kProgram = "corvanta-md5";
+// The name that leads each message: "corvanta-md5" unless a program sets
+// its own at its start.
+const char* ProgramName();
+void SetProgramName(const char* name);
 
 // "corvanta-md5: TEXT", after the output printed so far. The form that
 // takes a C string allocates nothing, for the messages of a client out of

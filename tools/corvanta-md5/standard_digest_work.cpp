@@ -1,8 +1,10 @@
 #include "standard_digest_work.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "component/runtime/file_access.h"
+#include "digest_lists/system_stream.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_input.h"
@@ -57,25 +59,25 @@ void DigestFile(DigestClient& client, const DigestInput& input, DigestOutcome& o
   }
 }
 
-// Reset, Update with each piece as it is read, Finish: any length.
-void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
-  UseBinaryInput();
+// Reset, then Update with each piece that `read` gives, then Finish: any
+// length. read(buffer, count) returns 0, or the system's error number when
+// it fails; `count` 0 at the end. A failure to read is told in the
+// system's words with `systemWords`, otherwise as "read error".
+template <typename Read>
+void FeedPieces(DigestClient& client, DigestOutcome& outcome, bool systemWords, Read&& read) {
   CallStatus status = client.Reset();
   const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
   while (!status.Failed()) {
-    bool failed = false;
-    const std::size_t count = ReadInput(piece.get(), kPieceBytes, failed);
-    if (failed) {
-      Fail(outcome, "read error", true);
+    std::size_t count = 0;
+    const int error = read(piece.get(), count);
+    if (error != 0) {
+      Fail(outcome, systemWords ? lists::SystemErrorText(error) : std::string("read error"), true);
       return;
     }
     if (count == 0) {
       break;
     }
     status = client.Update({piece.get(), count});
-    if (count < kPieceBytes) {
-      break;
-    }
   }
   if (!status.Failed()) {
     status = client.Finish(outcome.digest);
@@ -85,6 +87,36 @@ void DigestStandardInput(DigestClient& client, DigestOutcome& outcome) {
     return;
   }
   outcome.made = true;
+}
+
+// A FILE that HashFile refused, opened and read as md5sum does.
+void StreamFile(DigestClient& client, const DigestInput& input, DigestOutcome& outcome) {
+  lists::SystemStream stream;
+  const int error = stream.Open(input.argument->text);
+  if (error != 0) {
+    Fail(outcome, lists::SystemErrorText(error), true);
+    outcome.missing = error == ENOENT;
+    return;
+  }
+  FeedPieces(client, outcome, true,
+             [&](std::uint8_t* buffer, std::size_t& count) { return stream.Read(buffer, kPieceBytes, count); });
+}
+
+// Standard input in pieces; a piece shorter than asked for is the last.
+void DigestStandardInput(DigestClient& client, DigestOutcome& outcome, bool systemWords) {
+  UseBinaryInput();
+  bool ended = false;
+  FeedPieces(client, outcome, systemWords, [&](std::uint8_t* buffer, std::size_t& count) {
+    count = 0;
+    if (ended) {
+      return 0;
+    }
+    bool failed = false;
+    errno = 0;
+    count = ReadInput(buffer, kPieceBytes, failed);
+    ended = count < kPieceBytes;
+    return !failed ? 0 : errno != 0 ? errno : EIO;
+  });
 }
 
 }  // namespace
@@ -109,14 +141,25 @@ const char* StandardFileFailureText(TextView path, std::int32_t number) {
   }
 }
 
-DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding) {
+DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding, bool streamRefused) {
   DigestOutcome outcome;
   switch (input.kind) {
     case InputKind::StandardInput:
-      DigestStandardInput(client, outcome);
+      DigestStandardInput(client, outcome, streamRefused);
       break;
     case InputKind::File:
-      DigestFile(client, input, outcome);
+      if (!streamRefused) {
+        DigestFile(client, input, outcome);
+      } else if (client.HashFile(input.argument->text, outcome.digest).Failed()) {
+        // It changed since it was seen to be a regular file: read it as it is now.
+        outcome = DigestOutcome();
+        StreamFile(client, input, outcome);
+      } else {
+        outcome.made = true;
+      }
+      break;
+    case InputKind::Stream:
+      StreamFile(client, input, outcome);
       break;
     case InputKind::Text:
       DigestText(client, input, encoding.empty() ? TextView(kDefaultEncoding) : encoding, outcome);

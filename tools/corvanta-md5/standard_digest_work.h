@@ -12,8 +12,11 @@ namespace corvanta::cli {
 // The encoding of a TEXT when --encoding names none.
 inline constexpr OLECHAR kDefaultEncoding[] = OLESTR("utf-8");
 
-// The outcome of one input; `encoding` empty means kDefaultEncoding.
-DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding);
+// The outcome of one input; `encoding` empty means kDefaultEncoding. With
+// `streamRefused`, a FILE that HashFile refuses is read as md5sum reads it
+// and fed to Update, and a failure is the system's, in its words.
+DigestOutcome DigestStandardOne(DigestClient& client, const DigestInput& input, TextView encoding,
+                                bool streamRefused = false);
 
 // The words for HashFile's failure with error `number` (53, 57, 70 or 75)
 // on the file at `path`, the same as without --standard: "no such file",
