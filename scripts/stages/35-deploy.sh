@@ -2,6 +2,9 @@
 # What ships, tried the way people deploy it, each test under Wine in clean
 # prefixes of its own: scripts/package.sh builds both modules, the two
 # installers and the bare modules with their manifests into build/dist;
+# a clone in a folder whose path holds a character that the build cannot
+# take is refused at once, naming it, and one whose path holds a space and
+# non-ASCII letters builds (source-path-test.sh);
 # a clone of the same commit in a folder whose path holds a space builds
 # the same bytes, unsigned and signed with a throwaway certificate
 # (tests/deploy/reproducible-test.sh), and every signature verifies
@@ -38,6 +41,7 @@ done
 
 rm -rf build/deploy
 release=$PWD/build/release
+run_test bash tests/deploy/source-path-test.sh "$release/source paths"
 clone="$release/second copy"
 certificates=$release/signing
 run_test bash tests/deploy/reproducible-test.sh "$clone" "$certificates"
