@@ -28,6 +28,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok   $*"; }
 
+# npm comes with some builds of the nodejs package and is a package of its
+# own in Debian's: it is installed only where the command is missing.
+if ! command -v npm >/dev/null; then
+  source "$root/scripts/packages.sh"
+  install_missing_packages <(echo npm) || exit 1
+fi
 validators=$root/build/validators
 if ! cmp -s "$here/validators/package.json" "$validators/package.json" || [ ! -d "$validators/node_modules" ]; then
   rm -rf "$validators"
