@@ -132,17 +132,23 @@ ASSEMBLY_VERSION=$PRODUCT_VERSION.0
 PRODUCT_HELP_LINK=https://corvanta.example/md5/help
 PRODUCT_ABOUT_LINK=https://corvanta.example/md5
 # Each installer's upgrade code stays from release to release, so that a
-# newer package finds and replaces the older one; its product code is
-# derived from the upgrade code, the version and the architecture, so that
-# a new VERSION is a new product and the same VERSION the same one.
+# newer package finds and replaces the older one.
 UPGRADE_CODE_x86='{325AAFA1-7F93-4F44-957A-6098D896E0B3}'
 UPGRADE_CODE_x64='{D27996A4-873E-4156-A970-3E8B44319B56}'
-PRODUCT_CODE_x86=$(name_guid "$UPGRADE_CODE_x86 $PRODUCT_VERSION x86")
-PRODUCT_CODE_x64=$(name_guid "$UPGRADE_CODE_x64 $PRODUCT_VERSION x64")
-# The installers' components, one GUID for each set of contents: the
-# 32-bit module with its registration in the x86 installer; the same
-# module in the x64 installer, where the type library's HELPDIR is left to
-# the 64-bit module; and the 64-bit module.
-COMPONENT_GUID_x86='{45EFE76A-A138-407F-9943-CAF81B560EBC}'
-COMPONENT_GUID_x64_32='{1281A0B5-4C61-4EB1-8186-E8D525DE1FD8}'
-COMPONENT_GUID_x64='{44EA1FEF-9338-44F6-B61C-4E6A5C658141}'
+
+# product_code ARCH SOURCE: an installer's product code, derived from its
+# upgrade code, the version, the architecture and the source it was built
+# from (the commit, with what an uncommitted tree changes on top of it, as
+# BUILD-INFO.txt names it): two different builds are two products, and
+# one build is always the same product.
+product_code() {
+  local upgrade_code=UPGRADE_CODE_$1
+  name_guid "${!upgrade_code} $PRODUCT_VERSION $1 $2"
+}
+
+# component_guid TEXT: the GUID of an installer's component, derived from
+# TEXT, the description of everything it holds (its folder, its files'
+# names and its registry rows): a component whose GUID stays from one
+# release to the next holds the same things, as Windows Installer's
+# component rules ask.
+component_guid() { name_guid "component $1"; }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Writes the installer description for wixl on standard output.
-#   installer-wxs.sh x86 MODULE32.dll
-#   installer-wxs.sh x64 MODULE32.dll MODULE64.dll
-# The x86 installer holds the 32-bit module, in Program Files on 32-bit
+#   installer-wxs.sh x86 SOURCE LICENSE MODULE32.dll
+#   installer-wxs.sh x64 SOURCE LICENSE MODULE32.dll MODULE64.dll
+# SOURCE names what the build is built from, as BUILD-INFO.txt does (the
+# product code is derived from it); LICENSE is the licence, installed
+# beside each module. The x86 installer holds the 32-bit module, in Program Files on 32-bit
 # Windows (Program Files (x86) on 64-bit Windows) with its registration in
 # the 32-bit registry view. The x64 installer holds both: the 64-bit module
 # in the 64-bit Program Files with the 64-bit view's registration, and the
@@ -21,8 +23,13 @@
 #
 # A newer release replaces an older one of the same installer (the same
 # upgrade code) in one step: the older product is removed first, since the
-# module's file version stays the same from release to release. An older
-# release refuses to install over a newer one. The x86 and the x64
+# module's file version stays the same from release to release. So does
+# another build of the same version (package.sh makes the upgrade row
+# take the same version too, which wixl cannot say). An older release
+# refuses to install over a newer one.
+#
+# Each component's GUID is derived from what it holds (component_guid):
+# the module's file with its registration, and the licence beside it. The x86 and the x64
 # installer refuse each other's product: the x64 one holds the 32-bit
 # module as well, and the two would share its file and the registration
 # keys that both views see.
@@ -30,16 +37,17 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/identifiers.sh"
 
-usage() { echo "usage: $0 x86 MODULE32.dll | x64 MODULE32.dll MODULE64.dll" >&2; exit 2; }
-[ $# -ge 2 ] || usage
-arch=$1
+usage() { echo "usage: $0 x86 SOURCE LICENSE MODULE32.dll | x64 SOURCE LICENSE MODULE32.dll MODULE64.dll" >&2; exit 2; }
+[ $# -ge 4 ] || usage
+arch=$1 build_source=$2 license=$3
+shift 3
 case $arch in
-  x86) [ $# -eq 2 ] || usage ;;
-  x64) [ $# -eq 3 ] || usage ;;
+  x86) [ $# -eq 1 ] || usage ;;
+  x64) [ $# -eq 2 ] || usage ;;
   *) usage ;;
 esac
 
-product_code_var=PRODUCT_CODE_$arch
+product_code=$(product_code "$arch" "$build_source")
 upgrade_code_var=UPGRADE_CODE_$arch
 other=x64 other_name="$PRODUCT_NAME (x64)"
 [ "$arch" = x64 ] && other=x86 other_name="$PRODUCT_NAME (x86)"
@@ -47,20 +55,39 @@ other_upgrade_code_var=UPGRADE_CODE_$other
 
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 
-# component ID GUID WIN64 STANDARD_FOLDER SYSKIND SOURCE [no-helpdir]: the
-# module's file and its registration, as one component, with "no-helpdir"
-# without the type libraries' HELPDIR entries.
+# component ID FOLDER WIN64 STANDARD_FOLDER SYSKIND SOURCE [no-helpdir]:
+# the module's file and its registration, as one component in FOLDER (a
+# Directory id), with "no-helpdir" without the type libraries' HELPDIR
+# entries.
 component() {
-  local id=$1 guid=$2 win64=$3 standard_folder=$4 syskind=$5 source=$6 helpdir=${7:-}
-  local file_id=$id.dll key name value
-  echo "        <Component Id=\"$id\" Guid=\"$guid\" Win64=\"$win64\">"
-  echo "          <File Id=\"$file_id\" Name=\"$MODULE_FILE\" Source=\"$(xml_escape "$source")\" KeyPath=\"yes\"/>"
-  while IFS='|' read -r key name value; do
-    [ "$helpdir" != no-helpdir ] || [[ ! $key =~ ^TypeLib\\.*\\HELPDIR$ ]] || continue
-    printf '          <RegistryValue Root="HKCR" Key="%s"' "$(xml_escape "$key")"
-    [ -z "$name" ] || printf ' Name="%s"' "$(xml_escape "$name")"
-    printf ' Type="string" Value="%s"/>\n' "$(xml_escape "$value")"
-  done < <(registration_entries "$syskind" "[#$file_id]" "[$standard_folder]CorvantaMD5")
+  local id=$1 folder=$2 win64=$3 standard_folder=$4 syskind=$5 source=$6 helpdir=${7:-}
+  local file_id=$id.dll key name value body
+  body=$(
+    echo "          <File Id=\"$file_id\" Name=\"$MODULE_FILE\" KeyPath=\"yes\"/>"
+    while IFS='|' read -r key name value; do
+      [ "$helpdir" != no-helpdir ] || [[ ! $key =~ ^TypeLib\\.*\\HELPDIR$ ]] || continue
+      printf '          <RegistryValue Root="HKCR" Key="%s"' "$(xml_escape "$key")"
+      [ -z "$name" ] || printf ' Name="%s"' "$(xml_escape "$name")"
+      printf ' Type="string" Value="%s"/>\n' "$(xml_escape "$value")"
+    done < <(registration_entries "$syskind" "[#$file_id]" "[$standard_folder]CorvantaMD5")
+  )
+  held_component "$id" "$folder" "$win64" "$body" "$source"
+}
+
+# license_component ID FOLDER WIN64: the licence beside a module.
+license_component() {
+  held_component "$1" "$2" "$3" "          <File Id=\"$1.txt\" Name=\"LICENSE.txt\" KeyPath=\"yes\"/>" "$license"
+}
+
+# held_component ID FOLDER WIN64 BODY SOURCE: a component holding BODY (its
+# one file, without the file's source, then any registry rows), its GUID
+# derived from the folder, the architecture and BODY; SOURCE is the file's
+# source.
+held_component() {
+  local id=$1 folder=$2 win64=$3 body=$4 source
+  source=$(xml_escape "$5")
+  echo "        <Component Id=\"$id\" Guid=\"$(component_guid "$folder Win64=$win64 $body")\" Win64=\"$win64\">"
+  printf '%s\n' "${body/KeyPath=\"yes\"\/>/Source=\"$source\" KeyPath=\"yes\"/>}"
   echo "        </Component>"
 }
 
@@ -68,7 +95,7 @@ cat <<EOF
 <?xml version="1.0" encoding="utf-8"?>
 <!-- Generated by packaging/installer-wxs.sh; do not edit. -->
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="${!product_code_var}" UpgradeCode="${!upgrade_code_var}" Name="$PRODUCT_NAME" Version="$PRODUCT_VERSION"
+  <Product Id="$product_code" UpgradeCode="${!upgrade_code_var}" Name="$PRODUCT_NAME" Version="$PRODUCT_VERSION"
            Manufacturer="$PRODUCT_MANUFACTURER" Language="1033">
     <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"
              Description="$PRODUCT_NAME $PRODUCT_VERSION ($arch)" Manufacturer="$PRODUCT_MANUFACTURER"/>
@@ -87,15 +114,15 @@ cat <<EOF
 EOF
 shared_helpdir=
 [ "$arch" = x64 ] && shared_helpdir=no-helpdir
-module32_guid=$COMPONENT_GUID_x86
-[ "$arch" = x64 ] && module32_guid=$COMPONENT_GUID_x64_32
-component Module32 "$module32_guid" no ProgramFilesFolder win32 "$2" "$shared_helpdir"
+component Module32 CorvantaMD5Folder32 no ProgramFilesFolder win32 "$1" "$shared_helpdir"
+license_component License32 CorvantaMD5Folder32 no
 echo "        </Directory>"
 echo "      </Directory>"
 if [ "$arch" = x64 ]; then
   echo "      <Directory Id=\"ProgramFiles64Folder\">"
   echo "        <Directory Id=\"CorvantaMD5Folder64\" Name=\"CorvantaMD5\">"
-  component Module64 "$COMPONENT_GUID_x64" yes ProgramFiles64Folder win64 "$3"
+  component Module64 CorvantaMD5Folder64 yes ProgramFiles64Folder win64 "$2"
+  license_component License64 CorvantaMD5Folder64 yes
   echo "        </Directory>"
   echo "      </Directory>"
 fi
@@ -103,8 +130,12 @@ cat <<EOF
     </Directory>
     <Feature Id="Component" Title="$PRODUCT_NAME" Level="1">
       <ComponentRef Id="Module32"/>
+      <ComponentRef Id="License32"/>
 EOF
-[ "$arch" = x64 ] && echo "      <ComponentRef Id=\"Module64\"/>"
+if [ "$arch" = x64 ]; then
+  echo "      <ComponentRef Id=\"Module64\"/>"
+  echo "      <ComponentRef Id=\"License64\"/>"
+fi
 cat <<EOF
     </Feature>
   </Product>

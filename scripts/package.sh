@@ -6,7 +6,24 @@
 #   x86/, x64/              each module bare, with its assembly manifest
 #   include/                CorvantaMD5.h and CorvantaMD5_i.c (MD5), CorvantaMD5Digest.h and
 #                           CorvantaMD5Digest_i.c (Digest) for C and C++ clients
+#   LICENSE                 the licence, which each installer puts beside the module
+#   BUILD-INFO.txt          the version, the source commit, and whether the tree was clean
+#   CorvantaMD5-V.cdx.json  the SBOM (CycloneDX): each file with its SHA-256 and licence,
+#                           the source commit, the Debian packages of the tools
+#   CorvantaMD5-V.provenance.json
+#                           in-toto statement, SLSA provenance v1: every file above with
+#                           its digest, the source commit, the command and the builder
 #   SHA256SUMS              the SHA-256 of every other file, as sha256sum -c reads it
+#   SHA256SUMS.p7s          when signing: SHA256SUMS' detached CMS signature (DER)
+# The SBOM, the provenance and SHA256SUMS cover whatever else is placed in
+# the folder, file by file.
+#
+# build/dist is written whole or not at all: the run builds into a folder
+# beside it and puts it in place at the end.
+#
+# A tree with changes that are not committed is refused, unless
+# CORVANTA_ALLOW_DIRTY=1: the names then end in -dirty (CorvantaMD5-V-dirty-x86.msi),
+# BUILD-INFO.txt says so, and nothing is signed.
 #
 # Two runs on the same commit write the same bytes, wherever the tree is:
 # every time written is SOURCE_DATE_EPOCH when it is set, otherwise the
@@ -16,21 +33,26 @@
 # certificate (with its chain) and its key, the modules are signed first,
 # the installers are built around the signed modules, and then signed
 # themselves, all with SHA-256 and the same time; CORVANTA_SIGNING_PASSWORD_FILE
-# names a file that holds the key's password. Without them nothing is signed.
+# names a file that holds the key's password. With CORVANTA_TIMESTAMP_URL
+# naming an RFC 3161 timestamp authority as well, every signature carries
+# its timestamp, and stays valid once the certificate has expired. The same
+# key signs SHA256SUMS. Without them nothing is signed.
 #
 # With CORVANTA_RELEASE_SIGNATURES naming the folder of a published release
 # instead, the rebuild takes that release's signatures in the same order:
 # each signature is taken off the release's file and put on the rebuilt
 # one, which osslsigncode accepts only when the signature verifies for the
 # rebuilt bytes (against CORVANTA_SIGNATURES_CAFILE, by default the
-# system's certificate authorities). The rebuild is then the release, byte
-# for byte, when the release was built from the same commit.
+# system's certificate authorities, and the timestamps against
+# CORVANTA_TIMESTAMP_CAFILE, by default the same), and SHA256SUMS.p7s is
+# taken when it verifies for the rebuilt SHA256SUMS. The rebuild is then the
+# release, byte for byte, when the release was built from the same commit.
 #
 # Installs the Debian packages that are missing when run as root.
 set -euo pipefail
 # The signing files as named from where the script was started.
 for variable in CORVANTA_SIGNING_CERT CORVANTA_SIGNING_KEY CORVANTA_SIGNING_PASSWORD_FILE CORVANTA_RELEASE_SIGNATURES \
-  CORVANTA_SIGNATURES_CAFILE; do
+  CORVANTA_SIGNATURES_CAFILE CORVANTA_TIMESTAMP_CAFILE; do
   [ -z "${!variable:-}" ] || export "$variable=$(realpath -m "${!variable}")"
 done
 cd "$(dirname "$0")/.."
@@ -40,9 +62,24 @@ install_missing_packages scripts/packages/windows.txt scripts/packages/deploy.tx
 
 source packaging/identifiers.sh
 
+# The source: the commit, and whether the tree holds more.
+commit=$(git rev-parse --verify HEAD 2>/dev/null) ||
+  { echo "package.sh: not a git checkout with a commit: a release is built from its commit" >&2; exit 2; }
+build_source=$commit tree=clean name_suffix=
+if [ -n "$(git status --porcelain --untracked-files=normal)" ]; then
+  if [ "${CORVANTA_ALLOW_DIRTY:-}" != 1 ]; then
+    git status --short >&2
+    echo "package.sh: the tree has changes that are not committed (above): commit them, or set CORVANTA_ALLOW_DIRTY=1 for an unsigned build named -dirty" >&2
+    exit 2
+  fi
+  # What the tree changes, so that two dirty builds of one commit with
+  # different changes are two products.
+  changes=$({ git diff --binary HEAD; git ls-files --others --exclude-standard -z | xargs -0 -r sha256sum; } | sha256sum | cut -c1-16)
+  build_source=$commit-dirty-$changes tree=dirty name_suffix=-dirty
+fi
+
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-    { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" >&2; exit 2; }
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
 export SOURCE_DATE_EPOCH
 
@@ -58,9 +95,17 @@ if [ -n "${CORVANTA_RELEASE_SIGNATURES:-}" ]; then
     { echo "package.sh: CORVANTA_RELEASE_SIGNATURES names no folder: $CORVANTA_RELEASE_SIGNATURES" >&2; exit 2; }
   signing=attach
 fi
+if [ -n "$signing" ] && [ "$tree" = dirty ]; then
+  echo "package.sh: the tree is not committed: nothing is signed" >&2
+  signing=
+fi
+[ -n "${CORVANTA_TIMESTAMP_URL:-}" ] && [ "$signing" != yes ] &&
+  echo "package.sh: CORVANTA_TIMESTAMP_URL is used only when signing" >&2
 
-dist=$PWD/build/dist
-rm -rf "$dist"
+# The run's folder beside build/dist, removed unless it took its place.
+mkdir -p build
+dist=$(mktemp -d "$PWD/build/dist.partial.XXXXXX")
+trap 'rm -rf "$dist" "$dist.sbom" "$dist.provenance" "$dist.tables" "$dist.chain"' EXIT
 mkdir -p "$dist/include"
 
 # sign FILE: signs FILE in place (SHA-256, the build's time as the signing
@@ -72,6 +117,7 @@ sign() {
     osslsigncode extract-signature -in "$CORVANTA_RELEASE_SIGNATURES/$name" -out "$file.signature" >/dev/null ||
       { echo "package.sh: no signature on the release's $name" >&2; return 1; }
     osslsigncode attach-signature -sigin "$file.signature" -CAfile "${CORVANTA_SIGNATURES_CAFILE:-/etc/ssl/certs/ca-certificates.crt}" \
+      -TSA-CAfile "${CORVANTA_TIMESTAMP_CAFILE:-${CORVANTA_SIGNATURES_CAFILE:-/etc/ssl/certs/ca-certificates.crt}}" \
       -in "$file" -out "$file.signed" >"$file.attach.log" 2>&1 ||
       { tail -n 20 "$file.attach.log" >&2; echo "package.sh: the release's signature of $name does not verify for the rebuilt file" >&2; return 1; }
     rm -f "$file.signature" "$file.attach.log"
@@ -80,6 +126,7 @@ sign() {
     local options=(-h sha256 -certs "$CORVANTA_SIGNING_CERT" -key "$CORVANTA_SIGNING_KEY" -time "$SOURCE_DATE_EPOCH"
       -n "$PRODUCT_NAME" -i "$PRODUCT_HELP_LINK")
     [ -z "${CORVANTA_SIGNING_PASSWORD_FILE:-}" ] || options+=(-readpass "$CORVANTA_SIGNING_PASSWORD_FILE")
+    [ -z "${CORVANTA_TIMESTAMP_URL:-}" ] || options+=(-ts "$CORVANTA_TIMESTAMP_URL")
     osslsigncode sign "${options[@]}" -in "$file" -out "$file.signed" >/dev/null
     echo "signed $name"
   fi
@@ -103,25 +150,92 @@ build_module() {
 # relative to build/dist (wixl takes no absolute source paths). wixl dates
 # the cabinet's files by their modification times and leaves the File
 # table without the module's version and language; both are set here.
+# The upgrade row that finds older releases is made to find other builds
+# of the same version as well (its VersionMax inclusive, 0x200), which
+# wixl cannot say: such a build then replaces the module, instead of
+# installing beside it. A build never finds itself: Windows Installer
+# skips the product being installed.
 installer() {
-  local arch=$1 msi=CorvantaMD5-$PRODUCT_VERSION-$1.msi wxs=CorvantaMD5-$PRODUCT_VERSION-$1.wxs version language
+  local arch=$1 msi=CorvantaMD5-$PRODUCT_VERSION$name_suffix-$1.msi wxs=CorvantaMD5-$1.wxs version language
   shift
   read -r version language < <(bash packaging/module-version.sh "$dist/$1")
-  bash packaging/installer-wxs.sh "$arch" "$@" >"$dist/$wxs"
+  bash packaging/installer-wxs.sh "$arch" "$build_source" LICENSE "$@" >"$dist/$wxs"
   (cd "$dist" && wixl -a "$arch" -o "$msi" "$wxs")
   rm -f "$dist/$wxs"
-  msibuild "$dist/$msi" -q "UPDATE File SET Version = '$version', Language = '$language'"
+  msibuild "$dist/$msi" -q "UPDATE File SET Version = '$version', Language = '$language' WHERE FileName = '$MODULE_FILE'"
+  # Attributes is part of the Upgrade table's key, which SQL cannot update:
+  # the table is exported, changed and imported again.
+  mkdir -p "$dist.tables"
+  msiinfo export "$dist/$msi" Upgrade | awk -F'\t' 'BEGIN { OFS = "\t" } NR > 3 && $7 ~ /^WIX_UPGRADE_DETECTED\r?$/ { $5 = 513 } { print }' \
+    >"$dist.tables/Upgrade.idt"
+  grep -q '	513		WIX_UPGRADE_DETECTED' "$dist.tables/Upgrade.idt" || { echo "package.sh: $msi has no upgrade row to change" >&2; return 1; }
+  msibuild "$dist/$msi" -i "$dist.tables/Upgrade.idt"
+  rm -rf "$dist.tables"
   bash packaging/fix-msi-summary.sh "$dist/$msi" "$SOURCE_DATE_EPOCH"
   [ -z "$signing" ] || sign "$dist/$msi"
 }
 
+# sign_checksums: SHA256SUMS.p7s, the detached CMS signature of SHA256SUMS
+# (SHA-256, no signed attributes, so no time: the same list signs to the
+# same bytes), or the release's when it verifies for the rebuilt list.
+sign_checksums() {
+  if [ "$signing" = attach ]; then
+    openssl cms -verify -binary -inform DER -in "$CORVANTA_RELEASE_SIGNATURES/SHA256SUMS.p7s" -content "$dist/SHA256SUMS" \
+      -purpose any -CAfile "${CORVANTA_SIGNATURES_CAFILE:-/etc/ssl/certs/ca-certificates.crt}" -out /dev/null 2>"$dist/cms.log" ||
+      { cat "$dist/cms.log" >&2; echo "package.sh: the release's SHA256SUMS.p7s does not verify for the rebuilt SHA256SUMS" >&2; return 1; }
+    rm -f "$dist/cms.log"
+    cp "$CORVANTA_RELEASE_SIGNATURES/SHA256SUMS.p7s" "$dist/SHA256SUMS.p7s"
+    echo "put the release's signature on SHA256SUMS"
+  else
+    local options=(-sign -binary -noattr -md sha256 -signer "$CORVANTA_SIGNING_CERT" -inkey "$CORVANTA_SIGNING_KEY"
+      -outform DER)
+    [ -z "${CORVANTA_SIGNING_PASSWORD_FILE:-}" ] || options+=(-passin "file:$CORVANTA_SIGNING_PASSWORD_FILE")
+    # The chain after the signer's own certificate (its first) goes with it.
+    awk '/-----BEGIN CERTIFICATE-----/ { n++ } n > 1' "$CORVANTA_SIGNING_CERT" >"$dist.chain"
+    [ ! -s "$dist.chain" ] || options+=(-certfile "$dist.chain")
+    openssl cms "${options[@]}" -in "$dist/SHA256SUMS" -out "$dist/SHA256SUMS.p7s"
+    rm -f "$dist.chain"
+    echo "signed SHA256SUMS"
+  fi
+}
+
 build_module windows x86
 build_module windows64 x64
+cp LICENSE "$dist/LICENSE"
 find "$dist" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 installer x86 x86/CorvantaMD5.dll
 installer x64 x86/CorvantaMD5.dll x64/CorvantaMD5.dll
+# Every further package is written into "$dist" here, before the documents
+# below that list every file.
 bash packaging/debian-package.sh "$dist" # corvanta-md5_V_amd64.deb: the Linux programs and module
+{
+  echo "product: $PRODUCT_NAME"
+  echo "version: $PRODUCT_VERSION"
+  echo "commit: $commit"
+  echo "tree: $tree"
+  echo "source: $build_source"
+  echo "time: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)"
+  echo "product code x86: $(product_code x86 "$build_source")"
+  echo "product code x64: $(product_code x64 "$build_source")"
+} >"$dist/BUILD-INFO.txt"
+# The SBOM lists every file so far, the provenance those and the SBOM,
+# SHA256SUMS all of them. Each is written beside the folder, then moved in.
+release_name=CorvantaMD5-$PRODUCT_VERSION$name_suffix
+bash packaging/sbom.sh "$dist" "$commit" "$tree" >"$dist.sbom"
+mv "$dist.sbom" "$dist/$release_name.cdx.json"
+bash packaging/provenance.sh "$dist" "$commit" "$tree" "${signing:+signed}" >"$dist.provenance"
+mv "$dist.provenance" "$dist/$release_name.provenance.json"
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
+[ -z "$signing" ] || sign_checksums
 find "$dist" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-echo "written ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')${signing:+, signed}):"
+chmod 755 "$dist"
+
+# In place: the previous build/dist goes only once this one is whole.
+rm -rf build/dist.previous
+[ ! -e build/dist ] || mv build/dist build/dist.previous
+mv "$dist" build/dist
+trap - EXIT
+rm -rf build/dist.previous
+dist=$PWD/build/dist
+echo "written ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC'), $build_source${signing:+, signed}):"
 (cd "$dist" && cat SHA256SUMS)

@@ -73,6 +73,9 @@ fresh_prefix() {
 win32_program() { wine "$@"; }
 win64_program() { "$wine64_loader" "$@"; }
 
+# build_info DIST KEY: the value of "KEY: VALUE" in DIST/BUILD-INFO.txt.
+build_info() { sed -n "s/^$2: //p" "$1/BUILD-INFO.txt"; }
+
 # no_crlf: standard input without carriage returns.
 no_crlf() { tr -d '\r'; }
 

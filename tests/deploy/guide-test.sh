@@ -43,12 +43,12 @@ awk -v dir="$examples" '
 ' "$guide" || { fail "the guide's blocks cannot be read"; exit 1; }
 
 # The guide names the release as VERSION makes it: every installer's file
-# name, the product codes, the ProductVersion and the assembly version.
+# name, the ProductVersion and the assembly version.
 while read -r name; do
   check "the guide's $name is release $PRODUCT_VERSION's" [ "$name" = "CorvantaMD5-$PRODUCT_VERSION-${name##*-}" ]
 done < <(grep -oE 'CorvantaMD5-[0-9]+\.[0-9]+\.[0-9]+-x(86|64)\.msi' "$guide" | sort -u)
-check "the guide gives release $PRODUCT_VERSION's product codes" \
-  grep -qF "| ProductCode of $PRODUCT_VERSION | \`$PRODUCT_CODE_x86\` | \`$PRODUCT_CODE_x64\` |" "$guide"
+check "the guide sends the reader to BUILD-INFO.txt for the product codes, which differ from build to build" \
+  grep -qF "| ProductCode | in \`BUILD-INFO.txt\` of the release | in \`BUILD-INFO.txt\` of the release |" "$guide"
 check "the guide gives the ProductVersion $PRODUCT_VERSION" grep -qxF "| ProductVersion | $PRODUCT_VERSION | $PRODUCT_VERSION |" "$guide"
 check "the guide's manifest names the assembly version $ASSEMBLY_VERSION" \
   grep -qF "name=\"$LIBRARY_NAME\" version=\"$ASSEMBLY_VERSION\"" "$guide"

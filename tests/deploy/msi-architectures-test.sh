@@ -49,9 +49,10 @@ works_from() {
 
 # refused FIRST SECOND: with FIRST installed, SECOND refuses to install.
 refused() {
-  local first=$1 second=$2 first_msi=msi_$1 second_msi=msi_$2 first_code=PRODUCT_CODE_$1
+  local first=$1 second=$2 first_msi=msi_$1 second_msi=msi_$2 first_code
   msiexec /i "${!second_msi}" $((1603 % 256))
-  check "the log shows the $first product found" grep -qF "OTHER_ARCHITECTURE_FOUND = ${!first_code}" "$log"
+  first_code=$(build_info "$dist" "product code $first")
+  check "the log shows the $first product found" grep -qF "OTHER_ARCHITECTURE_FOUND = $first_code" "$log"
   check "the $second package refuses with a message naming the $first product" bash -c \
     'table=$(msiinfo export "$1" LaunchCondition | tr -d "\r"); grep -qF "$2" <<<"$table"' _ \
     "${!second_msi}" "$(printf 'Installed OR NOT OTHER_ARCHITECTURE_FOUND\t%s (%s) is installed.' "$PRODUCT_NAME" "$first")"

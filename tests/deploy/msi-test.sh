@@ -62,9 +62,12 @@ package=$(windows_path "$msi")
 
 # property NAME: a property of the package's Property table.
 property() { msiinfo export "$msi" Property | no_crlf | awk -F'\t' -v name="$1" '$1 == name { print $2 }'; }
-product_code_var=PRODUCT_CODE_$arch
+product_code=$(build_info "$dist" "product code $arch")
 upgrade_code_var=UPGRADE_CODE_$arch
-check "ProductCode is ${!product_code_var}" [ "$(property ProductCode)" = "${!product_code_var}" ]
+check "ProductCode is $product_code, as BUILD-INFO.txt names it" \
+  [ "$(property ProductCode)" = "$product_code" ]
+check "ProductCode is derived from the version, the architecture and the source" \
+  [ "$product_code" = "$(product_code "$arch" "$(build_info "$dist" source)")" ]
 check "UpgradeCode is ${!upgrade_code_var}" [ "$(property UpgradeCode)" = "${!upgrade_code_var}" ]
 check "ProductVersion is $PRODUCT_VERSION" [ "$(property ProductVersion)" = "$PRODUCT_VERSION" ]
 
@@ -110,6 +113,7 @@ installed_files() {
   local folder
   for folder in "${folders[@]}"; do
     check "$folder\\CorvantaMD5\\CorvantaMD5.dll is installed" [ -f "$drive_c/$folder/CorvantaMD5/CorvantaMD5.dll" ]
+    check "$folder\\CorvantaMD5\\LICENSE.txt is the licence" cmp -s "$drive_c/$folder/CorvantaMD5/LICENSE.txt" "$dist/LICENSE"
   done
 }
 
@@ -148,9 +152,9 @@ msiexec /x 0
 removed
 msiexec /i 0
 installed_files
-msiexec /x 0 "${!product_code_var}"
+msiexec /x 0 "$product_code"
 removed
-msiexec /x $((1605 % 256)) "${!product_code_var}"
+msiexec /x $((1605 % 256)) "$product_code"
 
 trap - EXIT
 finish "$arch" $on

@@ -2,8 +2,11 @@
 # A newer release replaces an older one, and an older one does not replace
 # a newer one:
 #   msi-upgrade-test.sh OLDER_DIST NEWER_DIST
-# Each DIST is what scripts/package.sh writes, NEWER_DIST from a tree whose
-# VERSION is higher. In a clean 32-bit prefix, with the x86 installers:
+# Each DIST is what scripts/package.sh writes, NEWER_DIST from a later
+# commit. When its VERSION is the same, the two builds are two products
+# that replace each other's module (the same-version case below).
+# Otherwise, NEWER_DIST's VERSION being higher, in a clean 32-bit prefix,
+# with the x86 installers:
 #  - the older one installs and both its classes work by ProgID;
 #  - the newer one installed over it exits 0 and leaves one product, the
 #    newer (one entry in Programs and Features, with its version, no
@@ -25,12 +28,11 @@ source "$(dirname "$0")/deploy_lib.sh"
 [ $# -eq 2 ] || { echo "usage: $0 OLDER_DIST NEWER_DIST" >&2; exit 2; }
 older_dist=$(cd "$1" && pwd)
 newer_dist=$(cd "$2" && pwd)
-older_version=$(tr -d ' \r\n' <"$older_dist/../../VERSION")
-newer_version=$(tr -d ' \r\n' <"$newer_dist/../../VERSION")
+older_version=$(build_info "$older_dist" version)
+newer_version=$(build_info "$newer_dist" version)
 older=$older_dist/CorvantaMD5-$older_version-x86.msi
 newer=$newer_dist/CorvantaMD5-$newer_version-x86.msi
 [ -f "$older" ] && [ -f "$newer" ] || { echo "no installers $older and $newer (run scripts/package.sh)" >&2; exit 2; }
-[ "$older_version" != "$newer_version" ] || { echo "both releases are $older_version" >&2; exit 2; }
 trap 'finish >/dev/null' EXIT
 
 fresh_prefix msi-upgrade win32
@@ -84,9 +86,9 @@ the_one_product() {
     [ "$listed" = "$1|$2|dword:00000001|$PRODUCT_HELP_LINK|$PRODUCT_ABOUT_LINK" ]
 }
 
-older_code=$(name_guid "$UPGRADE_CODE_x86 $older_version x86")
-newer_code=$(name_guid "$UPGRADE_CODE_x86 $newer_version x86")
-check "the two releases have different product codes" [ "$older_code" != "$newer_code" ]
+older_code=$(build_info "$older_dist" "product code x86")
+newer_code=$(build_info "$newer_dist" "product code x86")
+check "the two builds have different product codes ($older_code, $newer_code)" [ "$older_code" != "$newer_code" ]
 
 # nothing_left: no file, no product, no entry naming the component.
 nothing_left() {
@@ -99,14 +101,45 @@ nothing_left() {
   check "no entry in HKLM names a CLSID, ProgID, LIBID or IID of ${CLASSES[*]}" names_no_identifier "$export_file"
 }
 
+# installed_module_is DIST: the module in Program Files is DIST's.
+installed_module_is() {
+  check "the installed module is that of $(build_info "$1" source)" \
+    cmp -s "$drive_c/Program Files/CorvantaMD5/CorvantaMD5.dll" "$1/x86/CorvantaMD5.dll"
+}
+
+if [ "$older_version" = "$newer_version" ]; then
+  # Two builds of one version from two commits, with different modules:
+  # each installed over the other replaces it, as one product.
+  check "the two builds hold different modules" \
+    bash -c '! cmp -s "$1" "$2"' _ "$older_dist/x86/CorvantaMD5.dll" "$newer_dist/x86/CorvantaMD5.dll"
+  echo "-- $older_version of $(build_info "$older_dist" commit), then of $(build_info "$newer_dist" commit) over it"
+  msiexec /i "$older" 0
+  the_one_product "$older_code" "$older_version"
+  installed_module_is "$older_dist"
+  works_by_progid
+  msiexec /i "$newer" 0
+  the_one_product "$newer_code" "$newer_version"
+  installed_module_is "$newer_dist"
+  works_by_progid
+  echo "-- and the first again over the second"
+  msiexec /i "$older" 0
+  the_one_product "$older_code" "$older_version"
+  installed_module_is "$older_dist"
+  works_by_progid
+  msiexec /x "$older" 0
+  nothing_left
+  trap - EXIT
+  finish
+  exit
+fi
+
 echo "-- $older_version, then $newer_version over it"
 msiexec /i "$older" 0
 the_one_product "$older_code" "$older_version"
 works_by_progid
 msiexec /i "$newer" 0
 the_one_product "$newer_code" "$newer_version"
-check "the installed module is the newer release's" \
-  cmp -s "$drive_c/Program Files/CorvantaMD5/CorvantaMD5.dll" "$newer_dist/x86/CorvantaMD5.dll"
+installed_module_is "$newer_dist"
 works_by_progid
 
 echo "-- removing $newer_version"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Two builds of one commit in two folders write the same bytes:
 #   reproducible-test.sh CLONE CERTIFICATE_FOLDER
-# The repository's own tree is the first folder; CLONE (which should hold a
-# space) is made as a clone of the same commit, with the tree's changes
-# that are not committed yet copied over, so that both hold the same files.
+# The repository's own tree is the first folder, and must be committed
+# (package.sh refuses it otherwise); CLONE (which should hold a space) is
+# made as a clone of the same commit.
 # Each runs scripts/package.sh unsigned, then signed with the throwaway
 # certificate that test-certificate.sh makes in CERTIFICATE_FOLDER; each
 # time build/dist of the two must be identical, file for file and byte for
 # byte (the second build runs later, so any time written but the commit's
 # shows). Then CLONE rebuilds as a user checks a release: unsigned, with
 # the signatures of the tree's signed files put on it, which must give the
-# same files again. The tree's build/dist is then the signed release, and
+# same files again. The SBOM, the provenance and SHA256SUMS.p7s are among
+# the files compared. The tree's build/dist is then the signed release, and
 # CLONE holds a tree that builds it too, for the upgrade tests.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,15 +48,14 @@ package() {
   fi || { fail "package.sh ${2:-unsigned} in $1"; tail -n 30 "$work/package.log"; return 1; }
 }
 
+[ -z "$(git -C "$root" status --porcelain --untracked-files=normal)" ] ||
+  { echo "$0: the tree has changes that are not committed: commit them first" >&2; exit 2; }
 rm -rf "$clone" "$work"
 mkdir -p "$work"
 bash "$here/test-certificate.sh" "$certificates" || exit 1
 commit=$(git -C "$root" rev-parse HEAD)
 git clone --quiet --no-checkout "$root" "$clone" && git -C "$clone" fetch --quiet "$root" "$commit" &&
   git -C "$clone" checkout --quiet --detach "$commit" || { echo "cannot clone $root" >&2; exit 1; }
-# What the tree changes and adds on top of the commit, if anything.
-git -C "$root" diff --binary HEAD | git -C "$clone" apply --allow-empty || { echo "cannot copy the tree's changes" >&2; exit 1; }
-(cd "$root" && git ls-files --others --exclude-standard -z | xargs -0 -r cp --parents -t "$clone")
 echo "commit $commit, built in $root and in $clone"
 
 package "$root" && cp -a "$root/build/dist" "$work/unsigned-first"

@@ -3,8 +3,10 @@
 #   signature-test.sh DIST CERTIFICATE.pem
 # The bare modules, the installers, and the module inside each installer
 # (as msiextract takes it out) each carry one SHA-256 signature that
-# osslsigncode verifies with CERTIFICATE.pem as the only trusted root; and
-# build/dist/SHA256SUMS matches every file.
+# osslsigncode verifies with CERTIFICATE.pem as the only trusted root;
+# build/dist/SHA256SUMS matches every file; and SHA256SUMS.p7s verifies
+# for it with the command that docs/releasing.md gives, which fails for a
+# list with one byte changed.
 set -uo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 DIST CERTIFICATE.pem" >&2; exit 2; }
 dist=$(cd "$1" && pwd)
@@ -61,8 +63,21 @@ printf 'X' | dd of="$work/changed.dll" bs=1 seek=4096 conv=notrunc status=none
   pass "the module with a changed byte fails verification" || fail "the module with a changed byte fails verification"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) && pass "SHA256SUMS matches" || fail "SHA256SUMS matches"
 listed=$(cut -c67- "$dist/SHA256SUMS" | sort)
-present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort)
+present=$(cd "$dist" && find . -type f ! -name SHA256SUMS ! -name SHA256SUMS.p7s | sed 's|^\./||' | sort)
 [ "$listed" = "$present" ] && pass "SHA256SUMS lists every file" || fail "SHA256SUMS lists every file"
+
+# The guide's command, with the test's certificate as the publisher's.
+command=$(grep -m1 -E '^ +openssl cms -verify ' "$(dirname "$0")/../../docs/releasing.md" | sed -E 's/^ +//')
+[ -n "$command" ] && pass "docs/releasing.md gives the command that verifies SHA256SUMS.p7s" ||
+  fail "docs/releasing.md gives the command that verifies SHA256SUMS.p7s"
+command=${command//corvanta-signing.pem/$certificate}
+[ -n "$command" ] && (cd "$dist" && bash -c "$command") >/dev/null 2>&1 && pass "SHA256SUMS.p7s verifies for SHA256SUMS: $command" ||
+  fail "SHA256SUMS.p7s verifies for SHA256SUMS: $command"
+cp "$dist/SHA256SUMS" "$dist/SHA256SUMS.p7s" "$work/"
+printf '0' | dd of="$work/SHA256SUMS" bs=1 seek=0 conv=notrunc status=none
+cmp -s "$work/SHA256SUMS" "$dist/SHA256SUMS" && printf '1' | dd of="$work/SHA256SUMS" bs=1 seek=0 conv=notrunc status=none
+[ -n "$command" ] && ! (cd "$work" && bash -c "$command") >/dev/null 2>&1 && pass "SHA256SUMS.p7s fails for a list with a changed byte" ||
+  fail "SHA256SUMS.p7s fails for a list with a changed byte"
 
 if [ "$failures" -eq 0 ]; then echo "PASS: $(basename "$0")"; else echo "FAILED: $(basename "$0"): $failures check(s)"; fi
 [ "$failures" -eq 0 ]
