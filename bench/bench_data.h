@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs shared by the benchmarks: a fixed pseudo-random byte pattern, so
 // that every run hashes the same data.
 #pragma once

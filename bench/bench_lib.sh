@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by bench/run.sh and bench/compare.sh: packages, the build of the
 # bench preset, and the largest file that Md5_File takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark program: Google Benchmark's usual flags, plus a table of
 // ratios at the end of the run.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/big_file.h"
 
 #include <fcntl.h>

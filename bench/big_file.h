@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The big files of the file benchmarks, each the one named by an
 // environment variable or else a sparse file made for this run and removed
 // at its end, read once so that every timed read finds it in the page

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the command-line client against other tools, in alternating
 # rounds, and prints the median ratios and peak memory:
 # - `corvanta-md5 -f` against `openssl md5` and `md5sum` on the largest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component as its clients see it: MD5 and Md5_File called through the
 // vtable of _MD5 and through IDispatch::Invoke, each call with the result
 // text that the interface allocates and the caller frees.

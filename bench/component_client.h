@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component as a client holds it: MD5 and Digest objects made through
 // the module's class object, and owned texts.
 #pragma once

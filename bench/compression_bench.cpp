@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compression alone, ours against OpenSSL's, on whole blocks from 64
 // bytes to 1 MiB: both run the bytes into a chaining state that carries on
 // from iteration to iteration.

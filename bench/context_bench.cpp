@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest object used from C++: MD5Update in calls of 32,767 bytes, the
 // most that one call is sure to take, and the one-call MD5 of a short and
 // of a 1 KiB text; each beside OpenSSL doing the same bytes.

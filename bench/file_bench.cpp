@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Md5_File on the largest file it takes, through the C++ object, beside
 // OpenSSL reading the same file in chunks of the same size into MD5_Update,
 // which is what `openssl md5` does.

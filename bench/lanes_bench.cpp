@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multi-lane digest on one core against OpenSSL's MD5 digesting the
 // same messages one after another, for each path: 16 messages of 4 MiB
 // (every lane busy from start to end) and 256 messages of mixed sizes from

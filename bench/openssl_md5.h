@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenSSL's MD5, the reference that the benchmarks measure us against.
 // The low-level MD5_* calls go straight to its hand-tuned block function;
 // they are deprecated in OpenSSL 3 but still the most direct way in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ratios measured side by side. The clock of a shared or virtual machine
 // drifts by several percent within seconds, so two benchmarks run one after
 // the other can differ by more than what they measure. A paired benchmark

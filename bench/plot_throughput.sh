@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws throughput against input size, ours and OpenSSL's compression, from
 # the JSON of the benchmark program, as an SVG chart.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ratios that the targets are about, each measured side by side in
 // alternating slices (bench/paired.h): our compression against OpenSSL's,
 // MD5Update against MD5_Update, Md5_File against OpenSSL reading the same

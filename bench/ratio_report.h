@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console reporter that also remembers every run and, at the end, prints
 // the ratios that matter: our throughput against OpenSSL's, and the cost of
 // a call through each layer of the component against the layer below.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One command for the benchmark program: installs its packages (as root),
 # builds the bench preset, runs every benchmark with repetitions in random
 # order, and draws the throughput chart from the JSON it writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard digest of a 1 GiB file (HashFile through the vtable, and its
 // operation on its own) beside OpenSSL
 // reading the same file in 64 KiB chunks into MD5_Update, as `openssl md5`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the MD5 benchmarks: 0 is "abc", 1 is 1,024 characters of
 // printable ASCII, which convert to as many bytes; and those of the paired
 // text benchmarks.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for a cross-build: Debian's googletest package ships the
 # sources, which are built here with the cross compiler. Their CMake list
 # gives the targets the names that find_package(GTest) gives natively.

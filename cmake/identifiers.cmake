@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The component's identifiers and registry entries as the build needs them,
 # read from component/registration.txt, the one place that describes them:
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # corvanta_gtest_tests(TARGET [PROPERTIES name value ...])
 #
 # Registers the cases of a GoogleTest program with CTest. Natively each case

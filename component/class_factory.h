@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class object of a creatable class: makes new objects of the class
 // `Object` (through its Create), refuses aggregation, and counts the locks
 // that clients take on the module. Each class has one, for the life of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/digest_class_object.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Digest object: the standard MD5 of RFC 1321 behind IDigest (with
 // IDispatch and IUnknown) and ISupportErrorInfo, freed when its last
 // reference goes. It holds the streamed message (Reset, Update,

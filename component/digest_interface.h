@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ declaration of the dual interface IDigest of
 // CorvantaMD5Digest.idl: IDispatch followed by the members in the IDL's
 // order, from slot 7 on, a property's get before its put. Parameters are

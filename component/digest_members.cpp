@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/digest_members.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The member table of IDigest, the interface of the class Digest: one row
 // for each member of `interface IDigest` in CorvantaMD5Digest.idl, in slot
 // order, a property's get before its put (component/member_table.h

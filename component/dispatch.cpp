@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/dispatch.h"
 
 #include <array>

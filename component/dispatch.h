@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IDispatch for a dual interface, worked from its member table: names to
 // DISPIDs, and calls by DISPID, each through its member's row on the
 // object that implements the interface.

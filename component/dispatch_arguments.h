@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One dispatch argument bound to a parameter of a member. An argument of
 // the parameter's exact by-reference type is used in place, and so is a
 // text held in a VARIANT; a by-reference VARIANT is unwrapped (through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/error_reporting.h"
 
 #include "component/identifiers.h"

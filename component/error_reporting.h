@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a member's failure leaves the interface: a runtime error becomes its
 // status (StatusOfError) with error information for the caller,
 // running out of memory becomes E_OUTOFMEMORY, and nothing else escapes.

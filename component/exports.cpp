@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's exports. Each hands its call to the part of the component
 // that does the work and returns its answer unchanged.
 #include "component/exports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four exports of the module, with C linkage and the platform's
 // calling convention.
 #pragma once

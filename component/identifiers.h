@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identifiers that clients bind to: the type library, the interface
 // _MD5, the class MD5 and its ProgID. component/registration.txt describes
 // them; the build writes them from there into corvanta_registration.h.

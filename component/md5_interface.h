@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ declaration of the dual interface _MD5 of CorvantaMD5.idl:
 // IDispatch followed by the members in the IDL's order, from slot 7 on.
 // Every named parameter is passed by reference; a result is the last

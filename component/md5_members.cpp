@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/md5_members.h"
 
 #include <array>

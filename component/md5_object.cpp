@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/md5_object.h"
 
 #include "component/dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An MD5 object: one digest object behind _MD5 (with IDispatch and
 // IUnknown) and ISupportErrorInfo, freed when its last reference goes.
 #pragma once

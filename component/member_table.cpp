@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/member_table.h"
 
 namespace corvanta {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape of a member table: each row describes one member of a dual
 // interface as dispatch sees it (name, DISPID, vtable slot, kind,
 // parameters, result) and holds the call that runs the member on an object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The published limits of the class MD5, part of its contract with
 // callers beside _MD5 and its identifiers: the engine enforces them, the
 // operations stop at them, and clients describe them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/module_counts.h"
 
 #include <atomic>

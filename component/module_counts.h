@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's live objects (class objects included) and the locks that
 // clients hold on it; the module may be unloaded only while both are zero.
 // Safe to use from any thread.

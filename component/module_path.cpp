@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/module_path.h"
 
 #if defined(_WIN32)

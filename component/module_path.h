@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full path of the file that holds this code: the DLL or shared module,
 // or the executable when the component is linked into one.
 #pragma once

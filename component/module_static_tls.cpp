@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built into CorvantaMD5.so when it carries its own copy of the C++ runtime
 // (CORVANTA_STATIC_CXX_RUNTIME). The runtime keeps each thread's exception
 // state in thread storage, which then belongs to this module. glibc gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/registration.h"
 
 #include <string>

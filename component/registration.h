@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry entries of the component, as component/registration.txt
 // describes them: each type library, each class under its CLSID as an
 // in-process server of this module with its ProgID, and each interface

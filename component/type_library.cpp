@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/type_library.h"
 
 #include <string>

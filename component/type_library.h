@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type descriptions that IDispatch::GetTypeInfo hands out. On Windows
 // they come from the TYPELIB resources embedded in the module
 // (component/windows/CorvantaMD5.rc); the Linux layer has no type

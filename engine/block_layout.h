@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 64-byte blocks that the compression takes, and the arithmetic of
 // filling them that the context members and the file digest share: where
 // a count of bytes stands in its block, how much padding finishes a

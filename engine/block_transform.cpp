@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MD5Transform runs one 64-byte block into the registers, and
 // TransformBlocks any number of consecutive blocks.
 #include "component/runtime/runtime_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 compression function over whole 64-byte blocks: the 64 steps of
 // RFC 1321 in native unsigned 32-bit arithmetic. Each round step is a small inline helper with
 // its rotation count as a template argument, so the working words stay in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The context members: MD5Init, MD5Update and MD5Final.
 //
 // MD5Update counts positions in 16-bit integers, which is what bounds one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPUID leaf 1 (EDX bit 26: SSE2; ECX bit 27: OSXSAVE, bit 28: AVX), XCR0
 // bits 1 and 2 (the system saves the XMM and YMM state), CPUID leaf 7
 // sub-leaf 0 (EBX bit 5: AVX2). The same instructions on Linux and on

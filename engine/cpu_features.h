@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector instructions of the processor that the multi-lane digest can
 // use, from CPUID (and, for AVX2, from XGETBV: the system must
 // save the 256-bit registers across thread switches as well).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest object: the whole state of one MD5 computation and the
 // engine's members that work on it: the read-outs, the context and the
 // word arithmetic. The one-call digests MD5 and Md5_File work on it from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which form of the multi-lane digest runs: 16 lanes of AVX2 (two groups
 // of 8), 8 lanes of SSE2 (two groups of 4), or the scalar compression one
 // message at a time. The widest that the processor has is chosen, unless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16 bytes of an MD5 digest, which every standard digest gives: words
 // A to D, each lowest byte first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 16 lanes in AVX2: two groups of 8 lanes, each in its own registers, step
 // by step side by side, so that one group's chain of dependent operations
 // runs while the other's waits. Built with -mavx2 (engine/CMakeLists.txt);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block functions of the multi-lane digest: each runs `count`
 // consecutive 64-byte blocks of every lane, lane i reading from
 // blocks[i], into the chaining states held word by word across the lanes

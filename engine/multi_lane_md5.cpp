@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scheduler of the multi-lane digest. Each round tops every busy lane
 // up to at least one whole block (reading, or padding a message that has
 // ended), runs the fewest whole blocks that any busy lane holds through the

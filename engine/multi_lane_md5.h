@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard MD5 (RFC 1321, with a 64-bit bit count: messages of any
 // length) of many independent messages at once, one message in each lane
 // of the chosen path (engine/lane_path.h). The caller holds the messages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 64 steps of RFC 1321 over vectors of lanes, each lane one message:
 // the same round steps as the scalar compression (engine/compression.h),
 // written once for any vector type V. A vector file instantiates them with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lanes one after another through the scalar compression, for a
 // processor without SSE2.
 #include "engine/compression.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 8 lanes in SSE2: two groups of 4 lanes, each in its own registers, step
 // by step side by side, so that one group's chain of dependent operations
 // runs while the other's waits. Built with -msse2 (engine/CMakeLists.txt);

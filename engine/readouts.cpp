@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read-outs: the registers as signed decimal text, and the digest text
 // made of word C and word A, each written lowest byte first.
 #include <cstdint>

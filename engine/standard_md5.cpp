@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/standard_md5.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streaming MD5 of RFC 1321 for messages of any length: a
 // chaining state, a 64-bit count of the bytes taken and the bytes of the
 // block under way. It buffers; the compression (engine/compression.h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Word arithmetic: a whole number turned into a word (ToSignedWord), and
 // left rotation (LongLeftRotate), whose result is that of rotating one bit
 // per pass, done in one rotation of the unsigned pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzing of the step-by-step digest: a message fed through
 // MD5Init, MD5Update in pieces and MD5Final must read out exactly as
 // OpenSSL's MD5 of the same bytes, and so must Md5_File of a file that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of the component's interface: random calls of an MD5 object made
 // through its class object, by DISPID through Invoke (random DISPIDs,
 // flags, argument counts, named arguments, variants by value and by

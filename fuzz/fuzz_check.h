@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks inside a fuzz target. A failed check prints what was expected
 // and aborts, which the fuzzer records as a finding together with its input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choices of one fuzzing run, read from the front of its input. When
 // the input runs out every further choice reads as zero, so that every
 // input, however short, makes a complete run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzing of the multi-lane digest: a batch of messages of
 // random lengths, started in a random order, read in random pieces and
 // through a random chunk size, some failing part way, through every path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/random_arguments.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random arguments for calls through IDispatch: texts, variants by value
 // and by reference, and arrays made through the platform with random
 // dimensions, bounds and element types. Every pointer in them is sound or

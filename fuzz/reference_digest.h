@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 digest of a message as OpenSSL computes it, written in the forms
 // that the digest object reads out: the digest text (digest bytes 8 to 11,
 // then 0 to 3, in uppercase hexadecimal) and the four words A to D as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files, for builds without libFuzzer: each
 // argument is an input file or a folder of them. A fault aborts the run
 // as it would under the fuzzer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of the text digest: MD5 of random UTF-16 (lone surrogates, NULs,
 // characters that Windows-1252 cannot write, texts past the longest call)
 // must give what the conversion to Windows-1252 followed by MD5Init,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/digest_formats.h"
 
 #include <cstddef>

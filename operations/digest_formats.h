@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of a 16-byte digest: 32 hexadecimal digits in byte order, and
 // base64 (RFC 4648, 24 characters with its padding).
 #pragma once

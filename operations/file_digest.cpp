@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Md5_File(InFile): the digest text of a file's whole content, read as raw
 // bytes and fed to the context directly, not through MD5Update.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-call digest of a file: Md5_File(InFile).
 #pragma once
 

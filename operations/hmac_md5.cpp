@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/hmac_md5.h"
 
 #include <algorithm>

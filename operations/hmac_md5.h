@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HMAC-MD5 (RFC 2104): MD5 over (K XOR opad) and MD5 over (K XOR ipad) and
 // the message, with a key longer than a block replaced by its MD5.
 #pragma once

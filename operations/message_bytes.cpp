@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/message_bytes.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of an array added to a standard context whole, for arrays of
 // any length and any lower bound: a byte array in one update, an array of
 // variants element by element under MD5Update's rules (each a whole number

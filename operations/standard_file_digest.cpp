@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/standard_file_digest.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard MD5 of files of any size, read in constant memory.
 //
 // FileChunks is one open file that yields its content chunk by chunk to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MD5(SourceString): the digest text of a text converted to the system's
 // default ANSI code page, fed through the object's own context.
 //

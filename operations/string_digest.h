@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-call digest of a text: MD5(SourceString), and the ANSI
 // conversion it falls back on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/text_encoding.h"
 
 #include <new>

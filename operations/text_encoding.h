@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text's bytes in one of the encodings that the standard digests take,
 // named case-insensitively: utf-8, utf-16le, utf-16be, windows-1252 and
 // ansi (the system's ANSI code page, converted as the class MD5 converts

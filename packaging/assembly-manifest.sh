@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the assembly manifest CorvantaMD5.manifest of one module on
 # standard output.
 #   assembly-manifest.sh x86|amd64

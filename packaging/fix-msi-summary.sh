@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes an installer's summary the same for the same contents:
 #   fix-msi-summary.sh PACKAGE.msi SECONDS
 # wixl writes the time it ran as the summary's created and saved dates and

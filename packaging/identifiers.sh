@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The identifiers and registry entries that the installers, the manifests
 # and the test scripts write and check, sourced by them. They are read
 # from component/registration.txt, the description that the module's

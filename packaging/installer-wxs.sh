@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the installer description for wixl on standard output.
 #   installer-wxs.sh x86 SOURCE LICENSE MODULE32.dll
 #   installer-wxs.sh x64 SOURCE LICENSE MODULE32.dll MODULE64.dll

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints the file version and the language of a module's version record,
 # as an installer's File table takes them:
 #   module-version.sh MODULE.dll     # e.g. "1.0.0.0 1033"

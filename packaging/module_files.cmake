@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The files that ship beside the Windows module: its assembly manifest
 # CorvantaMD5.manifest, for registration-free use, and the C/C++ headers
 # with the GUID definitions that widl makes from each library's IDL, for

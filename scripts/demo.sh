@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the native preset's programs and digests a text and README.md both
 # ways: the usual MD5 that md5sum prints (the class Digest, through
 # corvanta-md5sum) beside the 16-character digest text of the class MD5's

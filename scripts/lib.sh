@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the test script and its stages.
 
 # Results of all stages go to one file so that the summary can add them up.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows modules and writes what ships into build/dist/, the
 # version V being the one line of VERSION:
 #   CorvantaMD5-V-x86.msi   the 32-bit module, for 32-bit Windows or 32-bit hosts

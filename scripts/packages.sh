@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the Debian packages that a script needs; sourced by the test
 # command's library and by the benchmark scripts.
 

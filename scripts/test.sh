@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every test of the project: installs the Debian packages that are
 # missing (when run as root; otherwise it names them and stops), then runs
 # each stage under scripts/stages in order, and ends with one line that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the 32-bit Windows module and its tests with MinGW-w64 on
 # Debian; its tests run in a 32-bit Wine prefix.
 set(CMAKE_SYSTEM_PROCESSOR i686)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the two MinGW-w64 toolchain files share: the compilers of the
 # architecture that CORVANTA_MINGW_PREFIX names (i686-w64-mingw32 or
 # x86_64-w64-mingw32), the search roots, and static libgcc and libstdc++.

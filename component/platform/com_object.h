@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IUnknown plumbing that every object of the component shares:
 // QueryInterface over a list of interfaces, reference counting, and what
 // the module is told while the object lives.

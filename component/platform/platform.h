@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform the component is written against.
 //
 // On Windows these are the system's own headers. Elsewhere they are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the system's conversion to Windows-1252 writes for each UTF-16
 // unit: WideCharToMultiByte(1252, 0, ...) of the unit alone, with its best
 // fit for characters that the code page has not (U+0100 "A", U+011F "g",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode text to the bytes of the system's default ANSI code page (or of
 // another code page that the platform converts to), held as a byte array
 // with lower bound 0 and one element per byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Overflow-checked integer operations and narrowing conversions. A result
 // that leaves the target range raises error 6 instead of wrapping.
 #pragma once

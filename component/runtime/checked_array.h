@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checked element access. Arrays are addressed by their own indices: a
 // one-dimensional array with lower bound L and n elements has the indices
 // L to L + n - 1. An array without elements, one that is not

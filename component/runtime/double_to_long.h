@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Double to signed 32-bit integer: the nearest integer, ties to even,
 // independent of the floating-point environment's rounding mode.
 #pragma once

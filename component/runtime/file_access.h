@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access for the file digest: a file opened for reading only, as raw
 // bytes, read from its first byte on in chunks of the caller's size.
 #pragma once

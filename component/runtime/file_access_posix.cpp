@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access on POSIX systems: a path is bytes on this side, turned into
 // them by Utf16ToFileName.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access on Windows: paths are UTF-16 there and go to the system as
 // they are, opened as every caller's path is (kCallerPathOpenFlags).
 #include <string>

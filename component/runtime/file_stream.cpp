@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both systems share of the file stream: the descriptions of its
 // failures and the check of a path before it is opened.
 #include "component/runtime/file_stream.h"

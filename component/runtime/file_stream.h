@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A regular file opened for reading from its first byte to its end, for
 // the digests of files of any size. Every failure is a runtime error whose
 // description names the file and the reason:

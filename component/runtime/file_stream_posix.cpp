@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file stream on POSIX systems: the path goes to the system as the
 // bytes of the name that Utf16ToFileName makes of it, as in the file
 // access, and the file is opened without waiting (O_NONBLOCK) and kept only

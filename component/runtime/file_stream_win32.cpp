@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file stream on Windows: the path goes to the system as it is, opened
 // as every caller's path is (kCallerPathOpenFlags), and the file is kept
 // only when the system reports a disk file that is not a directory, so that

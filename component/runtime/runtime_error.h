@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbered runtime error that ends a member. It travels inside the
 // component as this one exception type and leaves every interface method
 // as a status; nothing else is thrown across that boundary.

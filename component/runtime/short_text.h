@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's text types: a view of UTF-16 code units, and short texts
 // of fixed capacity that need no allocation, with integer to decimal text.
 #pragma once

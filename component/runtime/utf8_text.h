@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between UTF-8, the encoding of file names and command lines on
 // Linux, and the UTF-16 text of the automation types.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A variable passed by reference arrives as a variant of type
 // VT_BYREF | VT_VARIANT that points to the caller's variant, which may in
 // turn refer to another one. Such chains are followed to a small depth

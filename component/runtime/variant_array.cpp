@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/runtime/variant_array.h"
 
 #include "component/runtime/double_to_long.h"

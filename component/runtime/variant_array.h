@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checked element access to an array of variants that stands for a byte
 // array, as a script's Array(97, 98, 99) does. Indices and their errors are
 // those of ByteArray; each element is read only when asked for, and becomes

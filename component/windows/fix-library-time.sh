@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Gives a compiled type library a fixed creation time.
 #   fix-library-time.sh IN.tlb OUT.tlb
 # widl writes the time it ran into every library twice: as the text

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows module CorvantaMD5.dll, 32-bit or 64-bit as the toolchain
 # builds: the component's code, the type libraries compiled from
 # CorvantaMD5.idl and CorvantaMD5Digest.idl for the architecture's system

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the names off the result parameters of a compiled type library.
 #   unname-results.sh IN.tlb OUT.tlb
 # A member's result is its last parameter, [out, retval] and unnamed in

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# The repository's formatting and static checks: clang-format on every C and
-# C++ file, clang-tidy (with .clang-tidy) on the product's own sources as the
-# native build compiles them. Each counts as one test in the summary.
+# SPDX-License-Identifier: MIT
+# The repository's formatting and static checks: the licence line that heads
+# every source file (scripts/spdx.sh), clang-format on every C and C++ file,
+# clang-tidy (with .clang-tidy) on the product's own sources as the native
+# build compiles them. Each counts as one test in the summary.
 source "$(dirname "$0")/../lib.sh"
 
 failed=0
+if bash scripts/spdx.sh --check; then
+  echo "lint spdx 1 0" >>"$CORVANTA_RESULTS"
+else
+  echo "lint spdx 0 1" >>"$CORVANTA_RESULTS"
+  failed=1
+fi
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
 if clang-format --dry-run --Werror "${sources[@]}"; then
   echo "lint format 1 0" >>"$CORVANTA_RESULTS"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The 32-bit Windows module cross-built with MinGW-w64, and its whole suite
 # under Wine: the unit tests, the module's file, regsvr32, a client program,
 # VBScript and the command-line client. CTest's "wine_prefix" fixture makes

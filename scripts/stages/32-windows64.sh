@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The 64-bit Windows module cross-built with MinGW-w64, and the same suite
 # as the 32-bit module's under 64-bit Wine: the unit tests, the module's
 # file, regsvr32, the client program, VBScript through the 64-bit cscript

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The 32-bit and the 64-bit module side by side in one 64-bit Wine prefix
 # (tests/windows/side-by-side.sh). Builds what the presets windows and
 # windows64 have not built yet; the trap stops the prefix's server however

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What ships, tried the way people deploy it, each test under Wine in clean
 # prefixes of its own: scripts/package.sh builds both modules, the two
 # installers and the bare modules with their manifests into build/dist;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command-line client under valgrind's memcheck, with the component's
 # module that it loads: texts, files and standard input, through the vtable
 # and through IDispatch, the failures included. Each run must be free of memory

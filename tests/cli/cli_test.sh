@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one group of checks on corvanta-md5.
 # Usage: cli_test.sh BINARY GROUP
 # Exits 0 when every check of the group passes, 77 when the group cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a test build of corvanta-md5: every allocation by operator
 // new on a thread other than the main one fails with std::bad_alloc, so
 // that the client's worker threads meet memory running out at their first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Preloaded into corvanta-md5 by the tests: malloc fails for each request
  * of at least CORVANTA_FAIL_MALLOC_FROM bytes, and with
  * CORVANTA_FAIL_MALLOC_OFF_MAIN set for every request on a thread other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A client written in C that knows only what a client of the component is
  * given: the module's exports, the GUIDs, the vtable slots and the DISPIDs.
  * It loads the module named on its command line, creates an MD5 object,

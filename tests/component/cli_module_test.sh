@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # corvanta-md5 through the component's module: by vtable (the default), by
 # name with --dispatch, and with the module named by --module.
 # Usage: cli_module_test.sh CLIENT MODULE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for tests that talk to the component as a client does: owned
 // texts and variants, released interface pointers, and object creation
 // through the module's class object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class Digest through its vtable and through IDispatch::Invoke: the
 // standard MD5 of texts in each encoding, of byte arrays and arrays of
 // variants, of streamed messages and of files; HMAC-MD5; the read-outs;

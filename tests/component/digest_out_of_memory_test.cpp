@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class Digest when memory runs out: this program's operator new
 // (failing_operator_new.h) fails, while a test holds a FailingAllocations,
 // every request of at least a given size, as an allocation too large for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IDispatch on the MD5 object: names to DISPIDs, and Invoke's rules for
 // flags, counts, by-reference variables, conversions and failures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's exports: the class object, the unload query and
 // registration.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/failing_operator_new.h"
 
 #include <atomic>

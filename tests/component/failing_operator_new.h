@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test program's own operator new, which fails on demand: every request
 // of at least a given size throws std::bad_alloc (or, in its nothrow form,
 // returns null); smaller ones are served by malloc. The program that links

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ declarations of _MD5 and IDigest against their member tables:
 // every row, called through the vtable slot that the row names with the
 // parameter types that the row gives, runs the body of the member that the

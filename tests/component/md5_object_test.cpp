@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 object through its vtable: creation, interface queries, the
 // members, their failures and their pointer rules.
 #include <gtest/gtest.h>

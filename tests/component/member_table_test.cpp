@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatch table and the identifiers against the interface description
 // that the type library is compiled from: the same members in the same
 // slots, with the same DISPIDs, kinds, parameters and results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux platform layer's additions for the component: variant
 // coercion, error objects per thread, the in-process registry and GUID
 // texts. On Windows the system provides all of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unregistration when the registry no longer matches this module: the
 // registered file has gone, or the module of the other architecture still
 // registers the class in the other registry view.

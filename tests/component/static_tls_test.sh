@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A module that carries its own C++ runtime has its thread storage static:
 # readelf -d shows FLAGS STATIC_TLS, and the TLS segment takes at most
 # 256 bytes, half the room that glibc keeps for the static storage of

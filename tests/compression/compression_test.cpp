@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/compression.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the manifest of an application that uses the component without
 # registration: it depends on the assembly CorvantaMD5 of the given
 # processor architecture.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the deploy tests: clean Wine prefixes of either architecture,
 # running programs in them, and counting failed checks.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The examples of the callers' guide print what the guide says they print:
 #   guide-test.sh GUIDE.md DIST [x64]
 # The release's file names, codes and versions in the guide must be those

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The x86 and the x64 installer on one machine: the second one refuses.
 #   msi-architectures-test.sh DIST
 # The x64 package holds the 32-bit module too, in the same folder and with

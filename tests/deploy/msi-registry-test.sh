@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installer writes the same registration as the module's own
 # DllRegisterServer:
 #   msi-registry-test.sh x86|x64 DIST

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An installer's whole life in a clean prefix of its architecture:
 #   msi-test.sh x86|x64 DIST [win64]
 # DIST is the folder that scripts/package.sh writes (build/dist). The x86

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A newer release replaces an older one, and an older one does not replace
 # a newer one:
 #   msi-upgrade-test.sh OLDER_DIST NEWER_DIST

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Registration-free activation in a clean prefix where nothing is
 # registered:
 #   regfree-test.sh x86|x64 DIST BUILD [win64]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client that reaches the classes MD5 and Digest only through its
 // application manifest: the manifest depends on the assembly CorvantaMD5,
 // whose own manifest lies beside the module next to this program. It

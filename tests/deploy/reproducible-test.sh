@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two builds of one commit in two folders write the same bytes:
 #   reproducible-test.sh CLONE CERTIFICATE_FOLDER
 # The repository's own tree is the first folder, and must be committed

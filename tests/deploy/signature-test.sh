@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every signature of a signed release verifies against its certificate:
 #   signature-test.sh DIST CERTIFICATE.pem
 # The bare modules, the installers, and the module inside each installer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes a throwaway code-signing certificate and its key, for the tests
 # that sign a release:
 #   test-certificate.sh FOLDER     # writes FOLDER/certificate.pem, FOLDER/key.pem

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digests of many files at once, through each path of the lanes in
 // turn (forced with CORVANTA_MD5_LANES), held to what each file gives on
 // its own: the digest of its bytes through the standard context in memory,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "operations/string_digest.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer's memory layouts and functions as the component uses
 // them. On Windows these run against the system's own implementation.
 #include "component/platform/platform.h"

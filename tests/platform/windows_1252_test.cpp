@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion to the ANSI code page as MD5 calls it, against the table
 // of windows_1252_table.h: every UTF-16 unit alone and in one text, every
 // surrogate pair, lone surrogates. On Windows (under Wine) this proves that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad inputs to the step-by-step members, each with the state it leaves
 // behind: the error number, TotalBytes, the registers and BlockBuffer.
 // The ordinary edges (32,768 bytes, short arrays, the 268,435,456-byte

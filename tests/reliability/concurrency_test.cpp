@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects share nothing: many threads, each creating objects of its own
 // through the class object, compute digests at the same time, make members
 // fail (each thread keeps its own error information), release their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Md5_File on a file that is deleted while it is read. The missing file,
 // the directory, the empty path, the NUL in a path and the files at the
 // 268,435,455-byte limit are in tests/operations/file_digest_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad inputs through the interface _MD5, as a client makes them: each call
 // on a new object made by the class object, with the status it returns
 // and the state it leaves behind. The state is read back through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/runtime/file_access.h"
 
 #include <gtest/gtest.h>

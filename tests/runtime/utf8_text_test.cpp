@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component/runtime/utf8_text.h"
 
 #include <gtest/gtest.h>

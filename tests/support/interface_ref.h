@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An owning holder for one reference to an interface, for the tests that
 // work through interface pointers.
 #pragma once

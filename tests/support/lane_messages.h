@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages held in memory behind the multi-lane digest's MessageSource,
 // shared by its tests, fuzzer and benchmarks: the messages start in a given
 // order, each Read gives at most a given number of bytes (cycling through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes that differ from position to position, made by a xorshift generator
 // from a given state, shared by the tests and the benchmarks so that every
 // run digests the same data.

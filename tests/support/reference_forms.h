@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' reference forms of the operations that the engine does in
 // bulk: writing one word in hexadecimal, decoding a block into words, and
 // adding words. Each keeps the checks and results of the operation step by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A directory of its own for each test, removed with everything in it when
 // the test ends, and small helpers to make files in it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a check where read permission can be taken away from a file: as
 // this user when it is not root, otherwise in a child that has given up
 // root for "nobody".

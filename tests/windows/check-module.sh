@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the built module's file: it is a PE32 file for i386 or a PE32+
 # file for x86-64, imports only the system's libraries (kernel32, advapi32,
 # ole32, oleaut32, msvcrt), exports exactly the four entry points under

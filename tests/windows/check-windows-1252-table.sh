@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the table generator under Wine in the suite's prefix and checks that
 # the tree's table is what it writes:
 #   check-windows-1252-table.sh PREFIX GENERATOR.exe TABLE.h

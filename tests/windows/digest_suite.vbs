@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' The class Digest as a script sees it: CreateObject by ProgID and late
 ' binding, literals and variables (which a script passes by reference),
 ' arrays made by the script, Encoding given and left out, the Uppercase

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes component/platform/windows_1252_table.h again from the system's own
 # conversion: builds the generator with the preset `windows` and runs it
 # under Wine in a prefix of its own (build/windows/wine/table-prefix).

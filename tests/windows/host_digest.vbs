@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' Prints the digest of "abc" from the class that the ProgID names, and
 ' nothing else, so that the caller sees which host computed it.
 '   cscript //nologo host_digest.vbs

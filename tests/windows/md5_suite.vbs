@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' The component as a script sees it: CreateObject by ProgID, every member
 ' with literals and with variables, files, and the errors 6, 9 and 13.
 '   cscript //nologo md5_suite.vbs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Registration from paths that the registry's first entries no longer
 # match, in the suite's prefix, once nothing else is registered there:
 #   - registered from one folder, that file moved away, then unregistered

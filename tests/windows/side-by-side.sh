@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The 32-bit and the 64-bit module registered side by side in one 64-bit
 # prefix: each host gets the module of its own architecture, unregistering
 # one leaves the other fully working, and unregistering both leaves nothing

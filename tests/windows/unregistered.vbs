@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' After unregistration neither ProgID leads anywhere: CreateObject fails
 ' with error 429, "ActiveX component can't create object".
 '   cscript //nologo unregistered.vbs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes component/platform/windows_1252_table.h to standard output: what
 // the system's WideCharToMultiByte(1252, 0, ...) writes for each of the
 // 65,536 UTF-16 units, one unit at a time, as runs of units that take
@@ -62,6 +63,7 @@ int main() {
     }
   }
   std::printf(
+      "// SPDX-License-Identifier: MIT\n"
       "// What the system's conversion to Windows-1252 writes for each UTF-16\n"
       "// unit: WideCharToMultiByte(1252, 0, ...) of the unit alone, with its best\n"
       "// fit for characters that the code page has not (U+0100 \"A\", U+011F \"g\",\n"

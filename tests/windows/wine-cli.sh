@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs corvanta-md5.exe under Wine in the suite's prefix and checks what it
 # prints, as the Linux client's tests do; Windows ends lines with CR LF,
 # which the checks drop.

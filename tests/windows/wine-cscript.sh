@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a VBScript or a JScript file through Wine's cscript in the suite's prefix.
 #   wine-cscript.sh PREFIX SCRIPT.vbs|SCRIPT.js [ARGUMENT...]
 # The cscript of the prefix's own architecture, or with CORVANTA_WINE_HOST=32

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes and stops the suite's Wine prefix.
 #   wine-prefix.sh create PREFIX [win32|win64]   a fresh prefix (by default
 #                                                32-bit), its server left running

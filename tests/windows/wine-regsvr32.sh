@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Registers or unregisters the module with Wine's regsvr32 in the suite's
 # prefix and checks the registry afterwards.
 #   wine-regsvr32.sh register PREFIX MODULE.dll

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a cross-built Windows program under Wine in the suite's prefix:
 #   wine-run.sh PROGRAM.exe [ARGUMENT...]
 # CTest uses it as the emulator of the Windows build. The prefix is

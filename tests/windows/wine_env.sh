@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The environment in which every Windows program of the suite runs: a
 # prefix of the build's own, no display, no debug output, neither the .NET
 # nor the HTML engine installed on first use.

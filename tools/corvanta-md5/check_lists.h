@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // -c: the check of digest lists, for both programs. Each well-formed line
 // names a FILE and its digest; the FILE is digested again and the two
 // compared. A list is checked as it is read, in batches of a bounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "client_choice.h"
 
 #include <cstdio>

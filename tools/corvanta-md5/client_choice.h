@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run of corvanta-md5: its command line read once, and the digest
 // object reached through the component's module, next to the program or
 // named by --module PATH (on Windows also through the registry), by vtable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of corvanta-md5: its arguments and what they ask for,
 // read in one pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls that the client makes on one digest object. The client speaks
 // to the object only through this interface; ModuleDigestClient makes the
 // calls through the component's module and the interface of the object's

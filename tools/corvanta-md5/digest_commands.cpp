@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "digest_commands.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What corvanta-md5 does with a sound command line: the digests of TEXTs,
 // FILEs and standard input, or the checks of LISTs, their output lines,
 // the messages and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One digest as the client makes it, and many of them made on worker
 // threads and handed back in the order of their inputs.
 #pragma once

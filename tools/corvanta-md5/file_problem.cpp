@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_problem.h"
 
 #include "component/message_limits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a file has no digest, from a look of the client's own at it: the
 // digest object only answers with the empty text.
 #pragma once

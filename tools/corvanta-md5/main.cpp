@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // corvanta-md5: digest texts, files and standard input from the command
 // line with the component's digest object, reached through its module.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client's messages on standard error, each led by the program's name.
 #pragma once
 

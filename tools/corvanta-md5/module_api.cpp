@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module_api.h"
 
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions that a client takes from the component's module: its
 // class-object export and, on Linux, the platform functions that go with
 // the interface (on Windows those are the system's own).

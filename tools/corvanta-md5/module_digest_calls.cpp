@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls of IDigest that the client makes on an object of the class
 // Digest (--standard), and HashFiles for the batches of files of either
 // class: through the vtable, or by name through IDispatch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module_digest_client.h"
 
 #include <cstdio>

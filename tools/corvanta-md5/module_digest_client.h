@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest client that goes through the component's module as any
 // client of it does: the module is loaded, DllGetClassObject hands out the
 // class object, and the class object makes the objects whose interface

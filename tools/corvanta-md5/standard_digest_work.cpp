@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "standard_digest_work.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One digest as --standard makes it: the usual 32-digit MD5 through the
 // class Digest, of a TEXT's bytes in an encoding, of a FILE of any size
 // (HashFile), or of standard input fed in pieces (Reset, Update, Finish).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input as raw bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads for digesting many files at once, over the system's own thread
 // functions: the Windows build's C++ library has no std::thread.
 #pragma once

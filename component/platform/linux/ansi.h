@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of UTF-16 text to the system's default ANSI code page. This
 // layer's default ANSI code page is Windows-1252, the one of Western
 // installations, converted as the system converts it: one byte for each

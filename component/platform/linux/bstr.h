@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation string: a pointer to UTF-16 code units, preceded by a
 // 4-byte length in bytes and followed by a terminating NUL. A null BSTR is
 // the empty text.

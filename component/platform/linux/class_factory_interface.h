@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IClassFactory, the class object through which a server creates its
 // objects, and the status codes of class look-ups.
 #pragma once

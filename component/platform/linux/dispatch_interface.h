@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IDispatch, the late-bound form of an interface: names to DISPIDs, and a
 // call by DISPID with its arguments packed as variants, last first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rich error information: the error object that a failing method leaves
 // for its caller, one per thread.
 #pragma once

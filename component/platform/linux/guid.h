@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GUIDs in the platform's standard 16-byte layout.
 #pragma once
 

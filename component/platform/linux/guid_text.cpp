@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guid_text.h"
 
 #include "class_factory_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GUIDs as registry text, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", and
 // the look-up of a class by its ProgID.
 #pragma once

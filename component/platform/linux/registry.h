@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry as registration and class look-up need it: one tree of keys
 // per process, held in memory. Key names are compared without regard to
 // case; each key has values by name, the default value having the empty

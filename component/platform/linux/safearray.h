@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation array: a descriptor with its dimension count, features,
 // element size, lock count and data pointer, followed by one bound
 // {cElements, lLbound} per dimension, the rightmost dimension first.

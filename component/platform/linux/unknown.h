@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IUnknown, the root of every interface. An interface pointer points to a
 // pointer to a table of functions in slot order, each taking the interface
 // pointer first and returning its result in the platform's default calling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation variant: a type code, three reserved words and a value
 // that is as wide as two pointers.
 #pragma once

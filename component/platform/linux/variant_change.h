@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Variant coercion and copying: the usual automation conversions between
 // the empty value, integers, floating-point numbers, currency, booleans
 // and text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Variant type codes and the array feature flags.
 #pragma once
 

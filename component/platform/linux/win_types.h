@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types and status codes of the platform, with its 32-bit widths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures what calls leave in memory, directly and across apartments:
 // the registered MD5 object and a do-nothing object of the same interface
 // (DoNothingReference.idl, whose type library this program carries and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thread of its own single-threaded apartment that creates an object,
 // hands it out marshalled in a stream, and serves calls until it is told
 // to quit: the calling apartment gets a proxy that the platform builds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls from a second single-threaded apartment through a pointer that the
 // platform marshalled from the type library: texts, written-back
 // arguments, byte arrays and failure statuses arrive. (Wine does not carry

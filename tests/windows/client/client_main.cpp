@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows client tests: a program of the platform that loads the
 // registered CorvantaMD5.dll through COM, reads its type libraries and
 // version record, and calls its classes in-apartment and from a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the client test program is given on its command line besides the
 // module: a Unix FIFO to open, and the role of a second process that holds
 // a file open with no sharing.

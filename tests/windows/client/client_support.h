@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the Windows client tests: owning holders for interface
 // pointers, BSTRs and SAFEARRAYs, and the path of the module under test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creation through the platform by ProgID and by CLSID, the interface
 // queries, the registry entries that registration wrote, and the module's
 // exports and unload answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Digest object called from a second single-threaded apartment through
 // the proxy that the platform builds from the registered type library
 // CorvantaMD5Digest (the module's resource 2): texts, variants holding

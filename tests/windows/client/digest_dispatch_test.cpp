@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IDigest through IDispatch, as late-bound callers reach it: every row of
 // the member table called by the DISPID that GetIDsOfNames gives for its
 // name, once through the object's own Invoke and once through

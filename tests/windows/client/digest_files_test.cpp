@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HashFile and HashFiles of the class Digest on the files of a Wine prefix:
 // files of known content, sparse files over the limit of the class MD5
 // (268,435,455 bytes) and over 4 GiB, every failure with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The members of IDigest called through the vtable of an object that the
 // platform created: the RFC 1321 examples through every way in, texts in
 // each encoding, the RFC 2202 examples of HMAC-MD5, Uppercase, Bytes,

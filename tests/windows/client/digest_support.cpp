@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "digest_support.h"
 
 #include <gtest/gtest.h>

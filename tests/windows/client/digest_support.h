@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the client tests of the class Digest: owning variants, the
 // arrays that callers pass (bytes and variants, of any lower bound), the
 // digests of the standard's examples, a read-out of an object's state, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class Digest as the platform knows it: created by ProgID and by
 // CLSID, its registry entries, and its type library, the module's TYPELIB
 // resource 2, read back through LoadTypeLibEx and the registry and proven

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every member of _MD5 called through the vtable of an object that the
 // platform created, the read-outs, the failures with errors 6 and 9 and
 // their error information, and the same members through IDispatch.

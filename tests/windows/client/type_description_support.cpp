@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "type_description_support.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the client tests of the module's type libraries: owners of a
 // TYPEATTR and of a FUNCDESC, the documentation of a type or member, the
 // vtable half of a dual interface, and the checks that hold an interface's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type library embedded in the module, read back through the
 // platform's LoadTypeLib, and proven equal to the member table that the
 // component's own dispatch works from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's resources: the version record read through
 // GetFileVersionInfo and VerQueryValue and walked entry by entry, and the
 // languages and contents of the three resources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest's hook for port customisations, in the cross-build for
 // Windows. The win32 thread model of MinGW's GCC has no std::mutex or
 // std::condition_variable, which GoogleTest's own Notification is made of;
