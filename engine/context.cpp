@@ -11,8 +11,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "component/message_limits.h"
 #include "component/runtime/checked_arithmetic.h"
+#include "component/runtime/message_limits.h"
 #include "engine/block_layout.h"
 #include "engine/digest_object.h"
 

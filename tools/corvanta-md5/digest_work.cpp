@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "component/message_limits.h"
 #include "component/runtime/file_access.h"
+#include "component/runtime/message_limits.h"
 #include "file_problem.h"
 #include "messages.h"
 #include "standard_digest_work.h"

@@ -1,6 +1,6 @@
 #include "file_problem.h"
 
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 #include "messages.h"
 
 namespace corvanta::cli {
