@@ -7,6 +7,7 @@
 #include "component/dispatch_arguments.h"
 #include "component/identifiers.h"
 #include "component/member_table.h"
+#include "component/platform/ascii_case.h"
 
 namespace corvanta {
 
@@ -155,7 +156,7 @@ HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DIS
     ids[i] = DISPID_UNKNOWN;
     if (member != nullptr) {
       for (std::size_t p = 0; p < member->parameters.size(); ++p) {
-        if (NamesMatch(member->parameters[p].name, names[i])) {
+        if (EqualsIgnoringCase(names[i], member->parameters[p].name)) {
           ids[i] = static_cast<DISPID>(p);
         }
       }
