@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 
 namespace corvanta::bench {
 

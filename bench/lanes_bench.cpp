@@ -23,7 +23,7 @@
 #include "engine/lane_path.h"
 #include "engine/multi_lane_kernels.h"
 #include "engine/multi_lane_md5.h"
-#include "tests/support/lane_messages.h"
+#include "testing/lane_messages.h"
 
 namespace corvanta::bench {
 namespace {

@@ -10,6 +10,7 @@
 #include "component/error_reporting.h"
 #include "component/identifiers.h"
 #include "component/member_table.h"
+#include "component/platform/ascii_case.h"
 #include "component/runtime/runtime_error.h"
 #include "component/runtime/variable_reference.h"
 
@@ -183,7 +184,7 @@ HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DIS
     ids[i] = DISPID_UNKNOWN;
     if (member != nullptr) {
       for (std::size_t p = 0; p < member->parameters.size(); ++p) {
-        if (NamesMatch(member->parameters[p].name, names[i])) {
+        if (EqualsIgnoringCase(names[i], member->parameters[p].name)) {
           ids[i] = static_cast<DISPID>(p);
         }
       }

@@ -87,7 +87,4 @@ const MemberInfo* FindMember(MemberTable members, DISPID dispid);
 
 const MemberInfo* FindMemberByName(MemberTable members, const OLECHAR* name);
 
-// Letters are compared without regard to case.
-bool NamesMatch(std::string_view name, const OLECHAR* candidate);
-
 }  // namespace corvanta

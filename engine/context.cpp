@@ -12,10 +12,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include "component/message_limits.h"
 #include "component/runtime/checked_arithmetic.h"
+#include "component/runtime/message_limits.h"
 #include "engine/block_layout.h"
 #include "engine/digest_object.h"
+#include "engine/md5_padding.h"
 
 namespace corvanta {
 
@@ -137,26 +138,19 @@ void DigestObject::UpdateFrom(const std::int32_t& InputLen, const Source& InputB
 // own first when fewer than 9 bytes are left in the one under way; then the
 // bit count lowest byte first and four zero bytes. The bytes of the message
 // before the padding stay as they are, and BlockBuffer ends holding the
-// final block, as the calls leave it.
+// final block, as the calls leave it. (The bit count is below 2^31 here,
+// so its 64-bit form is the same bytes.)
 void DigestObject::FinishInBlockBuffer() {
-  const auto bitCount = static_cast<std::uint32_t>(TotalBytes) * 8u;
   const std::int32_t index = BlockIndex(TotalBytes);
-  const std::int32_t padLen = PaddingLength(index);
-  std::uint8_t* const block = BlockBuffer.data();
-  block[index] = 0x80;
-  if (index < kLengthFieldAt) {
-    std::memset(block + index + 1, 0, static_cast<std::size_t>(kLengthFieldAt - index - 1));
-  } else {
-    std::memset(block + index + 1, 0, static_cast<std::size_t>(kBlockBytes - index - 1));
-    TransformBlocks(block, 1);
-    std::memset(block, 0, kLengthFieldAt);
+  std::array<std::uint8_t, kBlockBytes> next;
+  const std::size_t blocks =
+      PadLastBlocks(BlockBuffer, next, static_cast<std::size_t>(index), static_cast<std::uint64_t>(TotalBytes));
+  TransformBlocks(BlockBuffer.data(), 1);
+  if (blocks == 2) {
+    BlockBuffer = next;
+    TransformBlocks(BlockBuffer.data(), 1);
   }
-  for (int i = 0; i < 4; ++i) {
-    block[kLengthFieldAt + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
-    block[kLengthFieldAt + 4 + i] = 0;
-  }
-  TransformBlocks(block, 1);
-  TotalBytes += padLen + 8;
+  TotalBytes += PaddingLength(index) + 8;
 }
 
 void DigestObject::MD5Final() {

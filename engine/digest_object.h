@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "component/message_limits.h"
 #include "component/runtime/checked_array.h"
+#include "component/runtime/message_limits.h"
 #include "component/runtime/short_text.h"
 #include "component/runtime/variant_array.h"
 #include "engine/block_layout.h"

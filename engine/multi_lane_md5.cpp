@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/block_layout.h"
+#include "engine/md5_padding.h"
 #include "engine/multi_lane_kernels.h"
 
 namespace corvanta {
@@ -79,22 +80,14 @@ void MultiLaneMd5::Prepare(MessageSource& source, std::size_t lane) {
   }
 }
 
-// RFC 1321's padding after the last bytes, which stand at the front of the
-// buffer: 0x80, zeros up to 56 bytes past a multiple of 64, and the
-// message's length in bits modulo 2^64, lowest byte first.
+// The padding after the last bytes, which stand at the front of the
+// buffer (fewer than a block: Prepare pads only then), in its first one or
+// two blocks.
 void MultiLaneMd5::Pad(std::size_t lane) {
   Lane& l = lane_[lane];
-  std::uint8_t* buffer = BufferOf(lane);
-  std::size_t at = l.end;
-  buffer[at++] = 0x80;
-  const std::size_t zeros = (kBlock + kLengthFieldAt - at % kBlock) % kBlock;
-  std::memset(buffer + at, 0, zeros);
-  at += zeros;
-  const std::uint64_t bits = l.bytes * 8;
-  for (std::size_t i = 0; i < 8; ++i) {
-    buffer[at++] = static_cast<std::uint8_t>(bits >> (8 * i));
-  }
-  l.end = at;
+  const BlockSpan last(BufferOf(lane), kBlock);
+  const BlockSpan next(BufferOf(lane) + kBlock, kBlock);
+  l.end = PadLastBlocks(last, next, l.end, l.bytes) * kBlock;
   l.padded = true;
 }
 

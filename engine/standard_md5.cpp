@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "engine/compression.h"
+#include "engine/md5_padding.h"
 
 namespace corvanta {
 
 namespace {
 
 constexpr auto kBlock = static_cast<std::size_t>(kBlockBytes);
-constexpr auto kLengthField = static_cast<std::size_t>(kLengthFieldAt);
 
 }  // namespace
 
@@ -49,21 +49,13 @@ void StandardMd5::Update(std::span<const std::uint8_t> bytes) {
 }
 
 Md5Bytes StandardMd5::Finish() {
-  // 0x80, zeros up to the length field (a block of its own first when the
-  // field no longer fits), then the bit count lowest byte first.
-  const std::uint64_t bitCount = total_ * 8u;
-  auto held = static_cast<std::size_t>(total_ % kBlock);
-  block_[held++] = 0x80;
-  if (held > kLengthField) {
-    std::memset(block_.data() + held, 0, kBlock - held);
-    CompressBlocks(state_.data(), block_.data(), 1);
-    held = 0;
-  }
-  std::memset(block_.data() + held, 0, kLengthField - held);
-  for (std::size_t i = 0; i < 8; ++i) {
-    block_[kLengthField + i] = static_cast<std::uint8_t>(bitCount >> (8 * i));
-  }
+  std::array<std::uint8_t, kBlockBytes> next;
+  const auto held = static_cast<std::size_t>(total_ % kBlock);
+  const std::size_t blocks = PadLastBlocks(block_, next, held, total_);
   CompressBlocks(state_.data(), block_.data(), 1);
+  if (blocks == 2) {
+    CompressBlocks(state_.data(), next.data(), 1);
+  }
   Md5Bytes digest{};
   for (std::size_t word = 0; word < 4; ++word) {
     for (std::size_t i = 0; i < 4; ++i) {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "component/message_limits.h"
 #include "component/platform/platform.h"
+#include "component/runtime/message_limits.h"
 #include "engine/block_layout.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

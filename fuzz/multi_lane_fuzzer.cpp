@@ -19,7 +19,7 @@
 #include "engine/multi_lane_md5.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/lane_messages.h"
+#include "testing/lane_messages.h"
 
 namespace corvanta::fuzz {
 namespace {

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "component/message_limits.h"
 #include "component/platform/platform.h"
 #include "component/platform/windows_1252_table.h"
+#include "component/runtime/message_limits.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "operations/string_digest.h"

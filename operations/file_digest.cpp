@@ -17,9 +17,9 @@
 #include <cstring>
 #include <memory>
 
-#include "component/message_limits.h"
 #include "component/runtime/checked_arithmetic.h"
 #include "component/runtime/file_access.h"
+#include "component/runtime/message_limits.h"
 #include "engine/block_layout.h"
 
 namespace corvanta {

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 
 namespace corvanta {
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "component/platform/ascii_case.h"
 #include "component/runtime/runtime_error.h"
 #include "component/runtime/utf8_text.h"
 
@@ -23,22 +24,6 @@ constexpr NamedEncoding kEncodings[] = {
 };
 
 constexpr UINT kWindows1252 = 1252;
-
-bool SameNameIgnoringCase(TextView given, std::string_view known) {
-  if (given.size() != known.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < known.size(); ++i) {
-    OLECHAR unit = given[i];
-    if (unit >= 'A' && unit <= 'Z') {
-      unit = static_cast<OLECHAR>(unit - 'A' + 'a');
-    }
-    if (unit != static_cast<OLECHAR>(known[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 [[noreturn]] void RaiseUnknownEncoding(TextView name, std::string_view argument) {
   Utf16Text text;
@@ -200,7 +185,7 @@ std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::option
 
 TextEncoding EncodingNamed(TextView name, std::string_view argument) {
   for (const NamedEncoding& known : kEncodings) {
-    if (SameNameIgnoringCase(name, known.name)) {
+    if (EqualsIgnoringCase(name, known.name)) {
       return known.encoding;
     }
   }

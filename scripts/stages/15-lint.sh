@@ -3,7 +3,8 @@
 # The repository's formatting and static checks: the licence line that heads
 # every source file (scripts/spdx.sh), clang-format on every C and C++ file,
 # clang-tidy (with .clang-tidy) on the product's own sources as the native
-# build compiles them. Each counts as one test in the summary.
+# build compiles them, and the includes against the layers
+# (check-layers.sh). Each counts as one test in the summary.
 source "$(dirname "$0")/../lib.sh"
 
 failed=0
@@ -30,5 +31,11 @@ if printf '%s\n' "${product[@]}" | xargs -P "$(jobs_count)" -n 4 clang-tidy -p b
   failed=1
 else
   echo "lint tidy 1 0" >>"$CORVANTA_RESULTS"
+fi
+if bash scripts/check-layers.sh; then
+  echo "lint layers 1 0" >>"$CORVANTA_RESULTS"
+else
+  echo "lint layers 0 1" >>"$CORVANTA_RESULTS"
+  failed=1
 fi
 exit "$failed"

@@ -12,8 +12,8 @@
 
 #include "engine/compression.h"
 #include "engine/multi_lane_md5.h"
-#include "support/lane_messages.h"
 #include "support/pattern_bytes.h"
+#include "testing/lane_messages.h"
 
 #if defined(CORVANTA_TEST_WITH_OPENSSL)
 #include <openssl/evp.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "component/com_support.h"
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 #include "component/runtime/runtime_error.h"
 
 namespace corvanta {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "component/message_limits.h"
 #include "component/runtime/file_access.h"
+#include "component/runtime/message_limits.h"
 #include "digest_lists/system_stream.h"
 #include "file_problem.h"
 #include "messages.h"

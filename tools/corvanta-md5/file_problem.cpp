@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "file_problem.h"
 
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 #include "messages.h"
 
 namespace corvanta::cli {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "component/message_limits.h"
+#include "component/runtime/message_limits.h"
 
 namespace corvanta::cli {
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "component/platform/ascii_case.h"
 #include "date_text.h"
 #include "dispatch_interface.h"
 
@@ -197,23 +198,6 @@ HRESULT ParseNumber(const OLECHAR* text, UINT length, Value* out) {
   out->kind = Value::Kind::Real;
   out->real = parsed;
   return S_OK;
-}
-
-bool EqualsIgnoringCase(const OLECHAR* text, UINT length, const char* word) {
-  UINT i = 0;
-  for (; word[i] != '\0'; ++i) {
-    if (i == length) {
-      return false;
-    }
-    OLECHAR c = text[i];
-    if (c >= u'A' && c <= u'Z') {
-      c = static_cast<OLECHAR>(c - u'A' + u'a');
-    }
-    if (c != static_cast<OLECHAR>(word[i])) {
-      return false;
-    }
-  }
-  return i == length;
 }
 
 // Reads a non-array source of any supported type, through one level of
@@ -409,11 +393,11 @@ HRESULT ToBoolean(const Value& value, bool* out) {
     return S_OK;
   }
   if (value.kind == Value::Kind::Text) {
-    if (EqualsIgnoringCase(value.text, value.textLength, "true")) {
+    if (corvanta::EqualsIgnoringCase({value.text, value.textLength}, "true")) {
       *out = true;
       return S_OK;
     }
-    if (EqualsIgnoringCase(value.text, value.textLength, "false")) {
+    if (corvanta::EqualsIgnoringCase({value.text, value.textLength}, "false")) {
       *out = false;
       return S_OK;
     }
