@@ -6,7 +6,8 @@
 # For each character that cmake/source_path.cmake refuses, a clone of the
 # commit in WORK/a<character>b is refused by the configure step of the
 # preset windows within 30 seconds, and the message names the character.
-# A clone whose path holds a space and non-ASCII letters builds the module
+# A [ or ] without its pair is refused the same way. A clone whose path
+# holds a space, non-ASCII letters and paired brackets builds the module
 # (the resource compiler's step is the one that broke on such paths).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,8 +31,12 @@ for character in "'" '"' '`' '$' '&' '(' ')' ';' '|' '<' '>' '*' '?' '[' ']'; do
   clone "$folder" || { fail "clone into $folder"; continue; }
   output=$(cd "$folder" && timeout 30 cmake --preset windows 2>&1)
   status=$?
+  case $character in
+    '[' | ']') expected="holds the character $character without its pair" ;;
+    *) expected="holds the character $character, which the build cannot take" ;;
+  esac
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] &&
-    grep -qF "holds the character $character, which the build cannot take" <<<"$(tr -s ' \n' ' ' <<<"$output")"; then
+    grep -qF "$expected" <<<"$(tr -s ' \n' ' ' <<<"$output")"; then
     pass "a path holding $character is refused at once, the message naming it"
   else
     fail "a path holding $character is refused at once, the message naming it (exit $status)"
@@ -40,13 +45,13 @@ for character in "'" '"' '`' '$' '&' '(' ')' ';' '|' '<' '>' '*' '?' '[' ']'; do
   rm -rf "$folder"
 done
 
-folder="$work/dossier partagé Ωmega"
+folder="$work/dossier partagé Ωmega [copie]"
 if clone "$folder" && (cd "$folder" && cmake --preset windows >"$work/build.log" 2>&1 &&
   cmake --build --preset windows -j "$(nproc)" --target CorvantaMD5 >>"$work/build.log" 2>&1) &&
   [ -f "$folder/build/windows/CorvantaMD5.dll" ]; then
-  pass "a path holding a space and non-ASCII letters builds the module"
+  pass "a path holding a space, non-ASCII letters and paired brackets builds the module"
 else
-  fail "a path holding a space and non-ASCII letters builds the module"
+  fail "a path holding a space, non-ASCII letters and paired brackets builds the module"
   tail -n 20 "$work/build.log" | sed 's/^/  /'
 fi
 rm -rf "$work"
