@@ -55,8 +55,9 @@ struct FileOpenError {
 // it may name one.
 std::optional<FileOpenError> ErrorOfPathNamingNoFile(TextView path);
 
-// What an open file is.
-enum class FileKind { Regular, Directory, Pipe, Device, Socket, Other };
+// What an open file is. Windows tells a console from a device such as NUL
+// by neither's type: both are DeviceOrConsole there.
+enum class FileKind { Regular, Directory, Pipe, Device, DeviceOrConsole, Socket, Other };
 
 // The reason given for a file of `kind` that is not a regular file, as in
 // "is a pipe, not a regular file".

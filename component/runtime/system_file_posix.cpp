@@ -91,21 +91,6 @@ std::optional<FileOpenError> NameOf(TextView path, std::string& name) {
 
 std::string SystemMessage(SystemErrorCode code) { return std::strerror(static_cast<int>(code)); }
 
-std::string_view NotRegularFileReason(FileKind kind) {
-  switch (kind) {
-    case FileKind::Directory:
-      return "is a directory, not a regular file";
-    case FileKind::Pipe:
-      return "is a pipe, not a regular file";
-    case FileKind::Device:
-      return "is a device, not a regular file";
-    case FileKind::Socket:
-      return "is a socket, not a regular file";
-    default:
-      return "is not a regular file";
-  }
-}
-
 std::optional<std::int64_t> RegularFileLength(TextView path) {
   std::string name;
   if (NameOf(path, name)) {

@@ -71,19 +71,6 @@ std::string SystemMessage(SystemErrorCode code) {
   return message;
 }
 
-std::string_view NotRegularFileReason(FileKind kind) {
-  switch (kind) {
-    case FileKind::Directory:
-      return "is a directory, not a regular file";
-    case FileKind::Pipe:
-      return "is a pipe, not a regular file";
-    case FileKind::Device:
-      return "is a device or console, not a regular file";
-    default:
-      return "is not a regular file";
-  }
-}
-
 std::optional<std::int64_t> RegularFileLength(TextView path) {
   if (NamesNoFile(path)) {
     return std::nullopt;
@@ -128,7 +115,7 @@ std::optional<FileOpenError> SystemFile::Learn(Facts& facts) const {
       facts = {FileKind::Pipe, 0};
       return std::nullopt;
     case FILE_TYPE_CHAR:
-      facts = {FileKind::Device, 0};
+      facts = {FileKind::DeviceOrConsole, 0};
       return std::nullopt;
     default:
       facts = {FileKind::Other, 0};
