@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,26 +65,37 @@ std::string ScriptOutput(const std::string& arguments) {
 
 using Attributes = std::map<std::string, std::string>;
 
-// The attributes of every element ELEMENT in `xml`, unescaped, each with
-// the Id of the Component element that holds it as "(component)".
+// The attributes of the tag whose text (after its name) is `body`,
+// unescaped.
+Attributes AttributesOf(std::string_view body) {
+  Attributes attributes;
+  for (std::size_t equals = body.find("=\""); equals != std::string_view::npos; equals = body.find("=\"")) {
+    const std::size_t nameStart = body.find_last_of(' ', equals) + 1;
+    const std::size_t valueEnd = body.find('"', equals + 2);
+    std::string value(body.substr(equals + 2, valueEnd - equals - 2));
+    ReplaceAll(value, "&lt;", "<");
+    ReplaceAll(value, "&gt;", ">");
+    ReplaceAll(value, "&quot;", "\"");
+    ReplaceAll(value, "&amp;", "&");
+    attributes[std::string(body.substr(nameStart, equals - nameStart))] = value;
+    body.remove_prefix(valueEnd + 1);
+  }
+  return attributes;
+}
+
+// The attributes of every element ELEMENT in `xml`, each with the Id of
+// the Component element that holds it as "(component)".
 std::vector<Attributes> Elements(const std::string& xml, const std::string& element) {
-  const std::regex tag("<(" + element + "|Component) ([^>]*)>");
-  const std::regex attribute("([A-Za-z0-9]+)=\"([^\"]*)\"");
   std::vector<Attributes> found;
   std::string component;
-  for (auto match = std::sregex_iterator(xml.begin(), xml.end(), tag); match != std::sregex_iterator(); ++match) {
-    Attributes attributes;
-    const std::string body = (*match)[2];
-    for (auto pair = std::sregex_iterator(body.begin(), body.end(), attribute); pair != std::sregex_iterator();
-         ++pair) {
-      std::string value = (*pair)[2];
-      ReplaceAll(value, "&lt;", "<");
-      ReplaceAll(value, "&gt;", ">");
-      ReplaceAll(value, "&quot;", "\"");
-      ReplaceAll(value, "&amp;", "&");
-      attributes[(*pair)[1]] = value;
+  for (std::size_t open = xml.find('<'); open != std::string::npos; open = xml.find('<', open + 1)) {
+    const std::size_t nameEnd = xml.find_first_of(" />", open + 1);
+    const std::string name = xml.substr(open + 1, nameEnd - open - 1);
+    if (name != element && name != "Component") {
+      continue;
     }
-    if ((*match)[1] == "Component") {
+    Attributes attributes = AttributesOf(std::string_view(xml).substr(nameEnd, xml.find('>', nameEnd) - nameEnd));
+    if (name == "Component") {
       component = attributes["Id"];
       continue;
     }
@@ -107,7 +117,9 @@ Rows RegisteredRows(const std::string& module, const std::string& folder, const 
     ReplaceAll(row, "$MODULE", module);
     ReplaceAll(row, "$FOLDER", folder);
     ReplaceAll(row, "$SYSKIND", syskind);
-    if (helpdir || !std::regex_match(row, std::regex(R"(TypeLib\\[^|]*\\HELPDIR\|.*)"))) {
+    const std::string key = Narrow(entry.key);
+    const bool isHelpdir = key.starts_with("TypeLib\\") && key.ends_with("\\HELPDIR");
+    if (helpdir || !isHelpdir) {
       rows.push_back(row);
     }
   };
