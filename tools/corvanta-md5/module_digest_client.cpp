@@ -241,7 +241,7 @@ CallStatus ModuleDigestClient::Invoke(IDispatch* target, const OLECHAR* name, WO
 }
 
 bool ModuleDigestClient::HoldText(OwnedVariant& value, TextView text) const {
-  const BSTR copy = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
+  BSTR copy = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
   // Only a text that is not empty needs memory: the null BSTR is the empty text.
   if (copy == nullptr && !text.empty()) {
     return false;
@@ -320,7 +320,7 @@ CallStatus ModuleDigestClient::MD5Update(std::span<const std::uint8_t> bytes) {
   arguments[1].vt = VT_ARRAY | VT_UI1;
   arguments[1].parray = array;
   // Both go by reference through the vtable; the array stays the caller's.
-  const CallStatus status = Call([&] { return object_->MD5Update(&length, &array); }, OLESTR("MD5Update"), arguments);
+  CallStatus status = Call([&] { return object_->MD5Update(&length, &array); }, OLESTR("MD5Update"), arguments);
   api_.DestroyArray(array);
   return status;
 }
