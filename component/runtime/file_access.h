@@ -1,37 +1,17 @@
 // SPDX-License-Identifier: MIT
 // File access for the file digest: a file opened for reading only, as raw
-// bytes, read from its first byte on in chunks of the caller's size.
+// bytes, read from its first byte on in chunks of the caller's size, over
+// the system's files (system_file.h, which also says what FileFailure,
+// NamesNoFile and RegularFileLength are).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
-#include "component/platform/platform.h"
-#include "short_text.h"
+#include "component/runtime/short_text.h"
+#include "component/runtime/system_file.h"
 
 namespace corvanta {
-
-// Why a file could not be opened or read; None when it could.
-enum class FileFailure {
-  None,
-  NoSuchFile,        // missing, an empty path, or a path that names no file at all
-  NameTooLong,       // the path, or a name in it, is longer than the system takes
-  NotRegularFile,    // a directory, device, pipe or anything else that is not a plain file
-  PermissionDenied,  // the system refuses read access
-  OpenFailed,        // any other reason the system gives for not opening it
-  ReadError,         // a read failed after the file was opened
-};
-
-// A path names no file when it is empty or holds a NUL: the system would
-// read only the part before the NUL, which is another name.
-inline bool NamesNoFile(TextView path) { return path.empty() || path.find(OLECHAR{0}) != TextView::npos; }
-
-// The length of the regular file at `path`, from its name alone, without
-// opening it; nothing when the system does not say it is a regular file
-// (missing, a directory, a device, a link it does not follow, an error).
-// Opening it may still fail.
-std::optional<std::int64_t> RegularFileLength(TextView path);
 
 class ReadOnlyFile {
  public:
@@ -52,7 +32,7 @@ class ReadOnlyFile {
   // for the others.
   FileFailure OpenStream(TextView path);
 
-  bool IsOpen() const;
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // The length in bytes that the open file reports.
   std::int64_t Length() const { return length_; }
@@ -64,11 +44,11 @@ class ReadOnlyFile {
   void Close();
 
  private:
-#if defined(_WIN32)
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-  int descriptor_ = -1;
-#endif
+  // Opens `path` as `how` says and keeps it when it is a regular file, or
+  // with `anyButDirectory` when it is anything but a directory.
+  FileFailure OpenAs(TextView path, FileOpening how, bool anyButDirectory);
+
+  SystemFile file_;
   std::int64_t length_ = 0;
 };
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What both systems share of the file stream: the descriptions of its
-// failures and the check of a path before it is opened.
+// The file stream over the system's files: each failure raised with the
+// error number and the reason that the one map of the system's errors
+// gives it.
 #include "component/runtime/file_stream.h"
 
 #include <string>
-
-#include "component/runtime/file_access.h"
 
 namespace corvanta {
 
@@ -33,13 +32,39 @@ void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason
   Raise(number, FileFailureDescription(number, path, reason));
 }
 
-void RaiseUnlessNamesAFile(TextView path) {
-  if (path.empty()) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path is empty");
+namespace {
+
+[[noreturn]] void RaiseOpenError(const FileOpenError& error, TextView path) {
+  if (error.reason.empty()) {
+    Raise(error.number);
   }
-  if (NamesNoFile(path)) {
-    RaiseFileFailure(ErrorNumber::FileNotFound, path, "names no file: the path holds a NUL character");
+  RaiseFileFailure(error.number, path, error.reason);
+}
+
+}  // namespace
+
+FileStream::FileStream(TextView path) : path_(path) {
+  if (const std::optional<FileOpenError> error = file_.Open(path, FileOpening{.shareDeletion = true})) {
+    RaiseOpenError(*error, path);
   }
+  SystemFile::Facts facts;
+  if (const std::optional<FileOpenError> error = file_.Learn(facts)) {
+    RaiseOpenError(*error, path);
+  }
+  if (facts.kind != FileKind::Regular) {
+    RaiseFileFailure(ErrorNumber::PathFileAccessError, path, NotRegularFileReason(facts.kind));
+  }
+  file_.ExpectSequentialReads(facts.length);
+}
+
+std::size_t FileStream::Read(std::span<std::uint8_t> buffer) {
+  std::size_t count = 0;
+  if (const std::optional<SystemErrorCode> code = file_.Read(buffer, count)) {
+    RaiseFileFailure(ErrorNumber::DeviceIoError, path_,
+                     "could not be read after " + std::to_string(read_) + " bytes: " + SystemMessage(*code));
+  }
+  read_ += count;
+  return count;
 }
 
 }  // namespace corvanta

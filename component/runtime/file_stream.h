@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A regular file opened for reading from its first byte to its end, for
-// the digests of files of any size. Every failure is a runtime error whose
+// the digests of files of any size, over the system's files
+// (system_file.h), which are opened without waiting and kept only when
+// they are regular files, so that a FIFO, a pipe, a console or a device is
+// refused before anything reads from it. Every failure is a runtime error whose
 // description names the file and the reason:
 //   53  the path names no file (missing, empty, holding a NUL, a folder of
 //       the path missing, a name too long or one this system cannot write)
@@ -23,6 +26,7 @@
 #include "component/platform/platform.h"
 #include "component/runtime/runtime_error.h"
 #include "component/runtime/short_text.h"
+#include "component/runtime/system_file.h"
 #include "component/runtime/utf8_text.h"
 
 namespace corvanta {
@@ -30,9 +34,9 @@ namespace corvanta {
 class FileStream {
  public:
   // Opens the file at `path` for reading only; other programs may go on
-  // reading and writing it.
+  // reading, writing, renaming and deleting it.
   explicit FileStream(TextView path);
-  ~FileStream();
+  ~FileStream() = default;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
@@ -47,11 +51,7 @@ class FileStream {
   TextView Path() const { return path_; }
 
  private:
-#if defined(_WIN32)
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-  int descriptor_ = -1;
-#endif
+  SystemFile file_;
   Utf16Text path_;
   std::uint64_t read_ = 0;
 };
@@ -63,9 +63,5 @@ Utf16Text FileFailureDescription(ErrorNumber number, TextView path, std::string_
 
 // Raises error `number` with FileFailureDescription.
 [[noreturn]] void RaiseFileFailure(ErrorNumber number, TextView path, std::string_view reason);
-
-// Error 53 for a path that can name no file: an empty one, or one that
-// holds a NUL character.
-void RaiseUnlessNamesAFile(TextView path);
 
 }  // namespace corvanta

@@ -8,124 +8,56 @@
 
 namespace corvanta::cli {
 
-namespace {
-
-// A VARIANT that owns what it holds until it is cleared.
-class OwnedVariant {
- public:
-  explicit OwnedVariant(const ModuleApi& api) : api_(api) { api_.InitVariant(&value_); }
-  ~OwnedVariant() { api_.ClearVariant(&value_); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-
-  VARIANT* Get() { return &value_; }
-
- private:
-  const ModuleApi& api_;
-  VARIANT value_;
-};
-
-}  // namespace
-
 CallStatus ModuleDigestClient::HashText(TextView text, TextView encoding, std::string& digest) {
   if (digest_ == nullptr) {
     return NotOfClass("Digest");
   }
-  OwnedVariant textValue(api_);
-  OwnedVariant encodingValue(api_);
-  textValue.Get()->bstrVal = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
-  encodingValue.Get()->bstrVal = api_.AllocString(encoding.data(), static_cast<UINT>(encoding.size()));
-  // Only a text that is not empty needs memory: the null BSTR is the empty text.
-  if ((textValue.Get()->bstrVal == nullptr && !text.empty()) ||
-      (encodingValue.Get()->bstrVal == nullptr && !encoding.empty())) {
-    api_.FreeString(textValue.Get()->bstrVal);
-    api_.FreeString(encodingValue.Get()->bstrVal);
-    return {7, "Out of memory"};
+  OwnedVariant arguments[2] = {OwnedVariant(api_), OwnedVariant(api_)};
+  if (!HoldText(arguments[0], text) || !HoldText(arguments[1], encoding)) {
+    return OutOfMemory();
   }
-  textValue.Get()->vt = VT_BSTR;
-  encodingValue.Get()->vt = VT_BSTR;
-  if (binding_ == Binding::Vtable) {
-    BSTR result = nullptr;
-    CallStatus status = StatusOf(digest_->HashText(textValue.Get()->bstrVal, encodingValue.Get()->bstrVal, &result));
-    digest = Ascii(result);
-    api_.FreeString(result);
-    return status;
-  }
-  VARIANT arguments[2] = {*textValue.Get(), *encodingValue.Get()};
-  OwnedVariant result(api_);
-  CallStatus status = Invoke(OLESTR("HashText"), DISPATCH_METHOD, arguments, result.Get());
-  digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
-  return status;
+  VARIANT values[2] = {*arguments[0].Get(), *arguments[1].Get()};
+  return TextCall([&](BSTR* result) { return digest_->HashText(values[0].bstrVal, values[1].bstrVal, result); },
+                  OLESTR("HashText"), DISPATCH_METHOD, values, digest);
 }
 
 CallStatus ModuleDigestClient::HashFile(TextView path, std::string& digest) {
   if (digest_ == nullptr) {
     return NotOfClass("Digest");
   }
-  OwnedVariant pathValue(api_);
-  pathValue.Get()->bstrVal = api_.AllocString(path.data(), static_cast<UINT>(path.size()));
-  if (pathValue.Get()->bstrVal == nullptr && !path.empty()) {
-    return {7, "Out of memory"};
+  OwnedVariant argument(api_);
+  if (!HoldText(argument, path)) {
+    return OutOfMemory();
   }
-  pathValue.Get()->vt = VT_BSTR;
-  if (binding_ == Binding::Vtable) {
-    BSTR result = nullptr;
-    CallStatus status = StatusOf(digest_->HashFile(pathValue.Get()->bstrVal, &result));
-    digest = Ascii(result);
-    api_.FreeString(result);
-    return status;
-  }
-  OwnedVariant result(api_);
-  CallStatus status = Invoke(OLESTR("HashFile"), DISPATCH_METHOD, std::span<VARIANT>(pathValue.Get(), 1), result.Get());
-  digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
-  return status;
+  return TextCall([&](BSTR* result) { return digest_->HashFile(argument.Get()->bstrVal, result); }, OLESTR("HashFile"),
+                  DISPATCH_METHOD, std::span<VARIANT>(argument.Get(), 1), digest);
 }
 
 CallStatus ModuleDigestClient::Reset() {
   if (digest_ == nullptr) {
     return NotOfClass("Digest");
   }
-  if (binding_ == Binding::Vtable) {
-    return StatusOf(digest_->Reset());
-  }
-  return Invoke(OLESTR("Reset"), DISPATCH_METHOD, {}, nullptr);
+  return Call([&] { return digest_->Reset(); }, OLESTR("Reset"), {});
 }
 
 CallStatus ModuleDigestClient::Update(std::span<const std::uint8_t> bytes) {
   if (digest_ == nullptr) {
     return NotOfClass("Digest");
   }
-  SAFEARRAY* array = api_.CreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-  if (array == nullptr) {
-    return {7, "Out of memory"};
-  }
-  if (!bytes.empty()) {
-    std::memcpy(array->pvData, bytes.data(), bytes.size());
-  }
   OwnedVariant value(api_);
-  value.Get()->vt = VT_ARRAY | VT_UI1;
-  value.Get()->parray = array;
-  if (binding_ == Binding::Vtable) {
-    return StatusOf(digest_->Update(*value.Get()));
+  value.Get()->parray = ByteVector(bytes);
+  if (value.Get()->parray == nullptr) {
+    return OutOfMemory();
   }
-  return Invoke(OLESTR("Update"), DISPATCH_METHOD, std::span<VARIANT>(value.Get(), 1), nullptr);
+  value.Get()->vt = VT_ARRAY | VT_UI1;
+  return Call([&] { return digest_->Update(*value.Get()); }, OLESTR("Update"), std::span<VARIANT>(value.Get(), 1));
 }
 
 CallStatus ModuleDigestClient::Finish(std::string& digest) {
   if (digest_ == nullptr) {
     return NotOfClass("Digest");
   }
-  if (binding_ == Binding::Vtable) {
-    BSTR result = nullptr;
-    CallStatus status = StatusOf(digest_->Finish(&result));
-    digest = Ascii(result);
-    api_.FreeString(result);
-    return status;
-  }
-  OwnedVariant result(api_);
-  CallStatus status = Invoke(OLESTR("Finish"), DISPATCH_METHOD, {}, result.Get());
-  digest = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
-  return status;
+  return TextCall([&](BSTR* result) { return digest_->Finish(result); }, OLESTR("Finish"), DISPATCH_METHOD, {}, digest);
 }
 
 CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) {
@@ -140,7 +72,7 @@ CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::v
   // The paths as a vector of texts, which the array owns.
   SAFEARRAY* array = api_.CreateVector(VT_BSTR, 0, static_cast<ULONG>(paths.size()));
   if (array == nullptr) {
-    return {7, "Out of memory"};
+    return OutOfMemory();
   }
   auto* elements = static_cast<BSTR*>(array->pvData);
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -148,7 +80,7 @@ CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::v
     // The null BSTR is the empty text.
     if (elements[i] == nullptr && !paths[i].empty()) {
       api_.DestroyArray(array);
-      return {7, "Out of memory"};
+      return OutOfMemory();
     }
   }
   VARIANT argument;

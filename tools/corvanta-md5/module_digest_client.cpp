@@ -192,7 +192,7 @@ CallStatus ModuleDigestClient::StatusOf(HRESULT status) {
     return {static_cast<std::int32_t>(code & 0xFFFFu), description};
   }
   if (status == E_OUTOFMEMORY) {
-    return {7, "Out of memory"};
+    return OutOfMemory();
   }
   char text[32];
   std::snprintf(text, sizeof text, "status 0x%08X", static_cast<unsigned>(code));
@@ -240,117 +240,93 @@ CallStatus ModuleDigestClient::Invoke(IDispatch* target, const OLECHAR* name, WO
   return status;
 }
 
-CallStatus ModuleDigestClient::TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name,
-                                        TextView text, std::string& digest) {
-  if (object_ == nullptr) {
-    return NotOfClass("MD5");
+bool ModuleDigestClient::HoldText(OwnedVariant& value, TextView text) const {
+  BSTR copy = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
+  // Only a text that is not empty needs memory: the null BSTR is the empty text.
+  if (copy == nullptr && !text.empty()) {
+    return false;
   }
-  BSTR argument = api_.AllocString(text.data(), static_cast<UINT>(text.size()));
-  if (argument == nullptr && !text.empty()) {
-    return {7, "Out of memory"};
-  }
-  CallStatus status;
-  if (binding_ == Binding::Vtable) {
-    BSTR result = nullptr;
-    status = StatusOf((object_->*member)(&argument, &result));
-    digest = Ascii(result);
-    api_.FreeString(result);
-  } else {
-    VARIANT value;
-    api_.InitVariant(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = argument;
-    argument = nullptr;
-    VARIANT result;
-    api_.InitVariant(&result);
-    status = Invoke(name, DISPATCH_METHOD, std::span<VARIANT>(&value, 1), &result);
-    digest = result.vt == VT_BSTR ? Ascii(result.bstrVal) : std::string();
-    api_.ClearVariant(&result);
-    api_.ClearVariant(&value);
-  }
-  api_.FreeString(argument);
-  return status;
+  value.Get()->vt = VT_BSTR;
+  value.Get()->bstrVal = copy;
+  return true;
 }
 
-CallStatus ModuleDigestClient::TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name,
-                                        WORD flags, std::string& text) {
+SAFEARRAY* ModuleDigestClient::ByteVector(std::span<const std::uint8_t> bytes) const {
+  SAFEARRAY* array = api_.CreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  if (array != nullptr && !bytes.empty()) {
+    std::memcpy(array->pvData, bytes.data(), bytes.size());
+  }
+  return array;
+}
+
+CallStatus ModuleDigestClient::Md5TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name,
+                                           TextView text, std::string& digest) {
   if (object_ == nullptr) {
     return NotOfClass("MD5");
   }
-  if (binding_ == Binding::Vtable) {
-    BSTR result = nullptr;
-    CallStatus status = StatusOf((object_->*member)(&result));
-    text = Ascii(result);
-    api_.FreeString(result);
-    return status;
+  OwnedVariant argument(api_);
+  if (!HoldText(argument, text)) {
+    return OutOfMemory();
   }
-  VARIANT result;
-  api_.InitVariant(&result);
-  CallStatus status = Invoke(name, flags, {}, &result);
-  text = result.vt == VT_BSTR ? Ascii(result.bstrVal) : std::string();
-  api_.ClearVariant(&result);
-  return status;
+  // The text goes by reference through the vtable.
+  return TextCall([&](BSTR* result) { return (object_->*member)(&argument.Get()->bstrVal, result); }, name,
+                  DISPATCH_METHOD, std::span<VARIANT>(argument.Get(), 1), digest);
+}
+
+CallStatus ModuleDigestClient::Md5TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name,
+                                           WORD flags, std::string& text) {
+  if (object_ == nullptr) {
+    return NotOfClass("MD5");
+  }
+  return TextCall([&](BSTR* result) { return (object_->*member)(result); }, name, flags, {}, text);
 }
 
 CallStatus ModuleDigestClient::MD5(TextView text, std::string& digest) {
-  return TextCall(&_MD5::MD5, OLESTR("MD5"), text, digest);
+  return Md5TextCall(&_MD5::MD5, OLESTR("MD5"), text, digest);
 }
 
 CallStatus ModuleDigestClient::Md5_File(TextView path, std::string& digest) {
-  return TextCall(&_MD5::Md5_File, OLESTR("Md5_File"), path, digest);
+  return Md5TextCall(&_MD5::Md5_File, OLESTR("Md5_File"), path, digest);
 }
 
 CallStatus ModuleDigestClient::MD5Init() {
   if (object_ == nullptr) {
     return NotOfClass("MD5");
   }
-  if (binding_ == Binding::Vtable) {
-    return StatusOf(object_->MD5Init());
-  }
-  return Invoke(OLESTR("MD5Init"), DISPATCH_METHOD, {}, nullptr);
+  return Call([&] { return object_->MD5Init(); }, OLESTR("MD5Init"), {});
 }
 
 CallStatus ModuleDigestClient::MD5Final() {
   if (object_ == nullptr) {
     return NotOfClass("MD5");
   }
-  if (binding_ == Binding::Vtable) {
-    return StatusOf(object_->MD5Final());
-  }
-  return Invoke(OLESTR("MD5Final"), DISPATCH_METHOD, {}, nullptr);
+  return Call([&] { return object_->MD5Final(); }, OLESTR("MD5Final"), {});
 }
 
 CallStatus ModuleDigestClient::MD5Update(std::span<const std::uint8_t> bytes) {
   if (object_ == nullptr) {
     return NotOfClass("MD5");
   }
-  SAFEARRAY* array = api_.CreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  SAFEARRAY* array = ByteVector(bytes);
   if (array == nullptr) {
-    return {7, "Out of memory"};
-  }
-  if (!bytes.empty()) {
-    std::memcpy(array->pvData, bytes.data(), bytes.size());
+    return OutOfMemory();
   }
   LONG length = static_cast<LONG>(bytes.size());
-  CallStatus status;
-  if (binding_ == Binding::Vtable) {
-    status = StatusOf(object_->MD5Update(&length, &array));
-  } else {
-    VARIANT arguments[2];
-    api_.InitVariant(&arguments[0]);
-    api_.InitVariant(&arguments[1]);
-    arguments[0].vt = VT_I4;
-    arguments[0].lVal = length;
-    arguments[1].vt = VT_ARRAY | VT_UI1;
-    arguments[1].parray = array;
-    status = Invoke(OLESTR("MD5Update"), DISPATCH_METHOD, arguments, nullptr);
-  }
+  VARIANT arguments[2];
+  api_.InitVariant(&arguments[0]);
+  api_.InitVariant(&arguments[1]);
+  arguments[0].vt = VT_I4;
+  arguments[0].lVal = length;
+  arguments[1].vt = VT_ARRAY | VT_UI1;
+  arguments[1].parray = array;
+  // Both go by reference through the vtable; the array stays the caller's.
+  CallStatus status = Call([&] { return object_->MD5Update(&length, &array); }, OLESTR("MD5Update"), arguments);
   api_.DestroyArray(array);
   return status;
 }
 
 CallStatus ModuleDigestClient::GetValues(std::string& digest) {
-  return TextRead(&_MD5::GetValues, OLESTR("GetValues"), DISPATCH_METHOD, digest);
+  return Md5TextRead(&_MD5::GetValues, OLESTR("GetValues"), DISPATCH_METHOD, digest);
 }
 
 CallStatus ModuleDigestClient::Registers(std::array<std::string, 4>& registers) {
@@ -358,7 +334,7 @@ CallStatus ModuleDigestClient::Registers(std::array<std::string, 4>& registers) 
   const Read reads[] = {&_MD5::get_RegisterA, &_MD5::get_RegisterB, &_MD5::get_RegisterC, &_MD5::get_RegisterD};
   const OLECHAR* names[] = {OLESTR("RegisterA"), OLESTR("RegisterB"), OLESTR("RegisterC"), OLESTR("RegisterD")};
   for (std::size_t i = 0; i < registers.size(); ++i) {
-    CallStatus status = TextRead(reads[i], names[i], DISPATCH_PROPERTYGET, registers[i]);
+    CallStatus status = Md5TextRead(reads[i], names[i], DISPATCH_PROPERTYGET, registers[i]);
     if (status.Failed()) {
       return status;
     }

@@ -112,16 +112,64 @@ class ModuleDigestClient final : public DigestClient {
   // The status of a call that the object's class does not have.
   static CallStatus NotOfClass(const char* className);
 
+  // A VARIANT that owns what it holds until it is cleared.
+  class OwnedVariant {
+   public:
+    explicit OwnedVariant(const ModuleApi& api) : api_(api) { api_.InitVariant(&value_); }
+    ~OwnedVariant() { api_.ClearVariant(&value_); }
+    OwnedVariant(const OwnedVariant&) = delete;
+    OwnedVariant& operator=(const OwnedVariant&) = delete;
+
+    VARIANT* Get() { return &value_; }
+
+   private:
+    const ModuleApi& api_;
+    VARIANT value_;
+  };
+
+  // The status of a call that found no memory for its arguments.
+  static CallStatus OutOfMemory() { return {7, "Out of memory"}; }
+  // Puts a copy of `text` in `value` as a BSTR; false when memory ran out.
+  bool HoldText(OwnedVariant& value, TextView text) const;
+  // A new vector of `bytes`; null when memory ran out.
+  SAFEARRAY* ByteVector(std::span<const std::uint8_t> bytes) const;
+
+  // One call of the object's, in the run's binding: through the vtable,
+  // `vtableCall()`; or by name, `name` with `arguments` in parameter order.
+  template <typename VtableCall>
+  CallStatus Call(VtableCall vtableCall, const OLECHAR* name, std::span<VARIANT> arguments) {
+    return binding_ == Binding::Vtable ? StatusOf(vtableCall()) : Invoke(name, DISPATCH_METHOD, arguments, nullptr);
+  }
+  // The same for a call whose result is a text, put in `text`: through the
+  // vtable `vtableCall(&result)`.
+  template <typename VtableCall>
+  CallStatus TextCall(VtableCall vtableCall, const OLECHAR* name, WORD flags, std::span<VARIANT> arguments,
+                      std::string& text) {
+    if (binding_ == Binding::Vtable) {
+      BSTR result = nullptr;
+      CallStatus status = StatusOf(vtableCall(&result));
+      text = Ascii(result);
+      api_.FreeString(result);
+      return status;
+    }
+    OwnedVariant result(api_);
+    CallStatus status = Invoke(name, flags, arguments, result.Get());
+    text = result.Get()->vt == VT_BSTR ? Ascii(result.Get()->bstrVal) : std::string();
+    return status;
+  }
+
   // The outcome of a vtable call, with the error information it left.
   CallStatus StatusOf(HRESULT status);
   // A call by name on the object, or on `target`; the arguments in
   // parameter order.
   CallStatus Invoke(const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result);
   CallStatus Invoke(IDispatch* target, const OLECHAR* name, WORD flags, std::span<VARIANT> arguments, VARIANT* result);
-  CallStatus TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name, TextView text,
-                      std::string& digest);
-  CallStatus TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name, WORD flags,
-                      std::string& text);
+  // MD5(SourceString) or Md5_File(InFile) of MD5.
+  CallStatus Md5TextCall(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*, BSTR*), const OLECHAR* name, TextView text,
+                         std::string& digest);
+  // A text that MD5 gives for no argument.
+  CallStatus Md5TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name, WORD flags,
+                         std::string& text);
   std::string Ascii(BSTR text) const;
 
   const ModuleClassObject& classObject_;
