@@ -71,7 +71,8 @@ present=$(cd "$dist" && find . -type f ! -name SHA256SUMS ! -name SHA256SUMS.p7s
 command=$(grep -m1 -E '^ +openssl cms -verify ' "$(dirname "$0")/../../docs/releasing.md" | sed -E 's/^ +//')
 [ -n "$command" ] && pass "docs/releasing.md gives the command that verifies SHA256SUMS.p7s" ||
   fail "docs/releasing.md gives the command that verifies SHA256SUMS.p7s"
-command=${command//corvanta-signing.pem/$certificate}
+# Quoted for the shell that runs it: the folder may hold spaces.
+command=${command//corvanta-signing.pem/$(printf '%q' "$certificate")}
 [ -n "$command" ] && (cd "$dist" && bash -c "$command") >/dev/null 2>&1 && pass "SHA256SUMS.p7s verifies for SHA256SUMS: $command" ||
   fail "SHA256SUMS.p7s verifies for SHA256SUMS: $command"
 cp "$dist/SHA256SUMS" "$dist/SHA256SUMS.p7s" "$work/"
