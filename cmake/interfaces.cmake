@@ -1,21 +1,26 @@
 # SPDX-License-Identifier: MIT
 # The C++ side of each interface, made from the IDL that describes it:
-# corvanta_interfaces(OUTPUT IDL...) reads every `interface NAME : BASE
+# corvanta_interfaces(DIRECTORY IDL...) reads every `interface NAME : BASE
 # { ... };` of the IDL files, in order (a base comes before the interfaces
 # that derive from it, in the same file or an earlier one), and writes into
-# the header OUTPUT, for each interface of the last IDL file:
+# DIRECTORY, for each interface of the last IDL file, STEM being that
+# file's name without .idl:
 #
-# - its declaration, `struct NAME : BASE`, with one pure virtual function
-#   a member, in the IDL's order (a property's get before its put), so that
-#   a class that lacks a member's body is abstract and the compiler names
-#   the member;
-# - corvanta::InterfaceOf<NAME>: the IID that the IDL gives it and the
-#   chain of IIDs up to IDispatch, and Rows<Object>, the rows of its member
-#   table (component/member_table.h), its bases' members first, each row
-#   calling the member on an object of the class Object.
+# - into STEM_interfaces.h, its declaration `struct NAME : BASE`, with one
+#   pure virtual function a member, in the IDL's order (a property's get
+#   before its put), so that a class that lacks a member's body is abstract
+#   and the compiler names the member; and corvanta::InterfaceOf<NAME>: the
+#   IID that the IDL gives it and the chain of IIDs up to IDispatch;
+# - into STEM_rows.h, corvanta::RowsOf<NAME>::Rows<Object>, the rows of its
+#   member table (component/member_table.h), its bases' members first, each
+#   row calling the member on an object of the class Object.
 #
-# The header is written when the build is configured, and the build
-# configures again whenever an IDL file or this script changes.
+# The headers are written when the build is configured, and the build
+# configures again whenever an IDL file or this script changes. The IDL's
+# parameter types are those that dispatch binds: [in] BSTR, VARIANT and
+# VARIANT_BOOL; [in, out] BSTR*, long* and SAFEARRAY(unsigned char)*; and
+# results of BSTR, long, VARIANT_BOOL, double and VARIANT. Any other stops
+# the configure step, naming the member.
 
 set(corvanta_interfaces_script ${CMAKE_CURRENT_LIST_FILE})
 
@@ -75,8 +80,10 @@ endfunction()
 
 # Reads the members of every interface of IDL into variables of the
 # caller's scope: interfaces_of_<file> and, for each interface NAME,
-# NAME_base, NAME_iid, NAME_declarations and NAME_rows (its own members)
-# and NAME_count (its own and its bases').
+# NAME_base, NAME_iid, NAME_idl (its file), NAME_declarations,
+# NAME_parameters and NAME_rows (C++ text of its own members), NAME_own
+# (how many members it adds) and NAME_count (its own and its bases'): its
+# members take the slots from 7 + its bases' count on.
 macro(corvanta_read_interfaces idl)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${idl})
   file(STRINGS ${idl} idl_lines)
@@ -99,11 +106,7 @@ macro(corvanta_read_interfaces idl)
     set(base ${CMAKE_MATCH_3})
     set(body "${CMAKE_MATCH_4}")
     list(APPEND interfaces_of_${idl_name} ${name})
-    if(base STREQUAL "IDispatch")
-      set(slot 7)
-    elseif(DEFINED ${base}_count)
-      math(EXPR slot "7 + ${${base}_count}")
-    else()
+    if(NOT base STREQUAL "IDispatch" AND NOT DEFINED ${base}_count)
       message(FATAL_ERROR "${idl_name}: interface ${name} derives from ${base}, which no IDL before it describes")
     endif()
     set(${name}_base ${base})

@@ -25,7 +25,8 @@ namespace {
 inline constexpr ErrorOrigin kDigest2ErrorOrigin = {&InterfaceOf<IDigest2>::kIid, OLESTR("CorvantaTest.Digest2")};
 
 // Every body records its member's name; Verify says whether its two texts
-// are the same, and fails with error 5 for an empty Text.
+// are the same, fails with error 5 for an empty Text, and with E_FAIL and
+// no error information for the Text "bare".
 class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
  public:
   static constexpr UINT kTypeLibrary = 0;
@@ -60,6 +61,9 @@ class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
       const std::basic_string_view<OLECHAR> text(Text, SysStringLen(Text));
       if (text.empty()) {
         Raise(ErrorNumber::InvalidProcedureCall);
+      }
+      if (text == std::basic_string_view<OLECHAR>(OLESTR("bare"))) {
+        return ReportStatus(E_FAIL);
       }
       *result =
           text == std::basic_string_view<OLECHAR>(Expected, SysStringLen(Expected)) ? VARIANT_TRUE : VARIANT_FALSE;
@@ -184,6 +188,15 @@ TEST_F(DerivedInterfaceTest, AFailingMemberNamesItsOwnClass) {
   EXPECT_EQ(Invoke("Verify", {&empty.value}), DISP_E_EXCEPTION);
   EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest2");
   EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::InvalidProcedureCall));
+  EXPECT_EQ(TakeErrorInfo().first, "CorvantaTest.Digest2");
+}
+
+TEST_F(DerivedInterfaceTest, AFailureWithoutErrorInformationNamesItsOwnClassToo) {
+  Variant bare;
+  Variant::String(bare, "bare");
+  EXPECT_EQ(Invoke("Verify", {&bare.value}), DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, E_FAIL);
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest2");
 }
 
 }  // namespace
