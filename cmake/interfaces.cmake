@@ -206,18 +206,19 @@ macro(corvanta_read_interfaces idl)
         string(APPEND ${name}_parameters "  static constexpr ParameterInfo kParameters_${function}[] = {${info_text}};\n")
         set(info_text "kParameters_${function}")
       endif()
-      set(a "a")
+      # A call names only the arguments and the result that it uses.
+      set(a "const BoundArguments& a")
       if(index EQUAL 0)
-        set(a "")
+        set(a "const BoundArguments&")
       endif()
-      set(r "r")
+      set(r "CallResult& r")
       if(result STREQUAL "None")
-        set(r "")
+        set(r "CallResult&")
       endif()
       string(JOIN ", " arguments ${arguments})
       string(APPEND ${name}_rows
              "      {\"${member}\", ${dispid}, ${member_slot}, MemberKind::${kind}, ${info_text}, ValueType::${result}, false,\n"
-             "       [](IDispatch& o, const BoundArguments& ${a}, CallResult& ${r}) {\n"
+             "       [](IDispatch& o, ${a}, ${r}) {\n"
              "         return static_cast<Object&>(o).${function}(${arguments});\n"
              "       }},\n")
     endforeach()
