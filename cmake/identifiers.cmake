@@ -6,10 +6,10 @@
 #   each library's, interface's and class's GUID and names as constants,
 #   and the entries that registering writes as tables (with $MODULE,
 #   $FOLDER and $SYSKIND left for the registering module to fill in);
-# - ${CORVANTA_GENERATED_DIR}/corvanta_guids.h gives those of MD5 and
-#   Digest to C programs, to the resource compiler and to tests, as initialisers,
-#   registry texts and the 16-bit words of the module's _IID_MD5 resource
-#   record;
+# - ${CORVANTA_GENERATED_DIR}/corvanta_guids.h gives every library's,
+#   interface's and class's to C programs, to the resource compiler and to
+#   tests, as initialisers, registry texts and, for an interface, the 16-bit
+#   words of a resource record such as the module's _IID_MD5;
 # - the configure step fails when the IDL of a library (component/NAME.idl
 #   for the library NAME, the source of its type library) gives the
 #   library, an interface it describes or a class another GUID.
@@ -186,7 +186,8 @@ foreach(interface IN LISTS corvanta_interfaces)
   endif()
   corvanta_guid(${interface_${interface}_iid} guid)
   corvanta_guid(${library_${library}_libid} library_guid)
-  corvanta_check_idl(${library} "interface ${interface} : IDispatch" ${guid_TEXT})
+  # An interface derives from IDispatch or from another interface.
+  corvanta_check_idl(${library} "interface ${interface} : " ${guid_TEXT})
   string(APPEND constants "inline constexpr IID IID_${interface} = ${guid_INITIALISER};\n"
          "inline constexpr OLECHAR kInterfaceName_${interface}[] = OLESTR(\"${interface}\");\n")
   string(APPEND interface_rows "    &IID_${interface},\n")
@@ -276,37 +277,49 @@ inline constexpr RegistryEntry kLibraryEntries[] = {
 }  // namespace corvanta
 ]] @ONLY)
 
-# Those of MD5 and of Digest, for C programs and the resource compiler.
-corvanta_guid(${library_CorvantaMD5_libid} CORVANTA_LIBID)
-corvanta_guid(${interface__MD5_iid} CORVANTA_IID_MD5)
-corvanta_guid(${class_MD5_clsid} CORVANTA_CLSID_MD5)
-# Those of Digest.
-corvanta_guid(${library_CorvantaMD5Digest_libid} CORVANTA_LIBID_DIGEST)
-corvanta_guid(${interface_IDigest_iid} CORVANTA_IID_DIGEST)
-corvanta_guid(${class_Digest_clsid} CORVANTA_CLSID_DIGEST)
+# Every library's, interface's and class's, for C programs and the
+# resource compiler. The macros are named after what they identify:
+# CORVANTA_LIBID_<library without its leading CorvantaMD5>,
+# CORVANTA_IID_<interface without a leading _ or I>, CORVANTA_CLSID_<class>,
+# each in capitals (CORVANTA_LIBID, CORVANTA_IID_MD5, CORVANTA_CLSID_MD5;
+# CORVANTA_LIBID_DIGEST, CORVANTA_IID_DIGEST, CORVANTA_CLSID_DIGEST), with
+# _TEXT, _INITIALISER and, for an interface, _RESOURCE_WORDS.
+set(c_macros "")
+# corvanta_c_macros(PREFIX NAME GUID): the macros PREFIX[_NAME]_... of GUID.
+function(corvanta_c_macros prefix name text)
+  corvanta_guid(${text} guid)
+  string(TOUPPER "${name}" name)
+  set(macro ${prefix})
+  if(NOT name STREQUAL "")
+    set(macro ${prefix}_${name})
+  endif()
+  set(lines "#define ${macro}_TEXT \"${guid_TEXT}\"\n#define ${macro}_INITIALISER ${guid_INITIALISER}\n")
+  if(prefix STREQUAL "CORVANTA_IID")
+    string(APPEND lines "#define ${macro}_RESOURCE_WORDS ${guid_RESOURCE_WORDS}\n")
+  endif()
+  set(c_macros "${c_macros}\n${lines}" PARENT_SCOPE)
+endfunction()
+foreach(library IN LISTS corvanta_libraries)
+  string(REGEX REPLACE "^CorvantaMD5" "" short ${library})
+  corvanta_c_macros(CORVANTA_LIBID "${short}" ${library_${library}_libid})
+endforeach()
+foreach(interface IN LISTS corvanta_interfaces)
+  set(short ${interface})
+  if(interface MATCHES "^_(.+)$")
+    set(short ${CMAKE_MATCH_1})
+  elseif(interface MATCHES "^I([A-Z].*)$")
+    set(short ${CMAKE_MATCH_1})
+  endif()
+  corvanta_c_macros(CORVANTA_IID "${short}" ${interface_${interface}_iid})
+endforeach()
+foreach(class IN LISTS corvanta_classes)
+  corvanta_c_macros(CORVANTA_CLSID "${class}" ${class_${class}_clsid})
+endforeach()
 file(CONFIGURE OUTPUT ${CORVANTA_GENERATED_DIR}/corvanta_guids.h CONTENT [[
 /* Made by cmake/identifiers.cmake from component/registration.txt. */
 #ifndef CORVANTA_GUIDS_H
 #define CORVANTA_GUIDS_H
-
-#define CORVANTA_LIBID_TEXT "@CORVANTA_LIBID_TEXT@"
-#define CORVANTA_IID_MD5_TEXT "@CORVANTA_IID_MD5_TEXT@"
-#define CORVANTA_CLSID_MD5_TEXT "@CORVANTA_CLSID_MD5_TEXT@"
-
-#define CORVANTA_LIBID_INITIALISER @CORVANTA_LIBID_INITIALISER@
-#define CORVANTA_IID_MD5_INITIALISER @CORVANTA_IID_MD5_INITIALISER@
-#define CORVANTA_CLSID_MD5_INITIALISER @CORVANTA_CLSID_MD5_INITIALISER@
-
-#define CORVANTA_IID_MD5_RESOURCE_WORDS @CORVANTA_IID_MD5_RESOURCE_WORDS@
-
-#define CORVANTA_LIBID_DIGEST_TEXT "@CORVANTA_LIBID_DIGEST_TEXT@"
-#define CORVANTA_IID_DIGEST_TEXT "@CORVANTA_IID_DIGEST_TEXT@"
-#define CORVANTA_CLSID_DIGEST_TEXT "@CORVANTA_CLSID_DIGEST_TEXT@"
-
-#define CORVANTA_LIBID_DIGEST_INITIALISER @CORVANTA_LIBID_DIGEST_INITIALISER@
-#define CORVANTA_IID_DIGEST_INITIALISER @CORVANTA_IID_DIGEST_INITIALISER@
-#define CORVANTA_CLSID_DIGEST_INITIALISER @CORVANTA_CLSID_DIGEST_INITIALISER@
-
+@c_macros@
 #endif
 ]] @ONLY)
 

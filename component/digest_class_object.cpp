@@ -28,8 +28,6 @@ namespace corvanta {
 
 namespace {
 
-const ErrorOrigin kDigestErrorOrigin = {&IID_IDigest, kProgId_Digest};
-
 using Utf16Text = std::basic_string<OLECHAR>;
 
 TextView ViewOf(BSTR text) { return text == nullptr ? TextView() : TextView(text, SysStringLen(text)); }
@@ -256,21 +254,6 @@ class TextOrBytes {
   std::span<const std::uint8_t> bytes_;
 };
 
-// Runs a member of Digest: a runtime error leaves it with its number and
-// description, running out of memory as error 7.
-template <typename Body>
-HRESULT Member(Body&& body) noexcept {
-  return Guarded(
-      [&]() -> HRESULT {
-        try {
-          return body();
-        } catch (const std::bad_alloc&) {
-          throw RuntimeError(ErrorNumber::OutOfMemory);
-        }
-      },
-      kDigestErrorOrigin);
-}
-
 HRESULT NullPointer() { return ReportStatus(E_POINTER); }
 
 BSTR AllocText(TextView text) {
@@ -397,44 +380,7 @@ class FileDigestsResult final : public ManyFiles {
 
 }  // namespace
 
-HRESULT DigestClassObject::GetTypeInfoCount(UINT* pctinfo) {
-  if (pctinfo == nullptr) {
-    return E_POINTER;
-  }
-  *pctinfo = TypeInfoCount();
-  return S_OK;
-}
-
-HRESULT DigestClassObject::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
-  if (ppTInfo == nullptr) {
-    return E_POINTER;
-  }
-  *ppTInfo = nullptr;
-  if (iTInfo >= TypeInfoCount()) {
-    return DISP_E_BADINDEX;
-  }
-  return LoadTypeInfo(kDigestTypeLibrary, IID_IDigest, ppTInfo);
-}
-
-HRESULT DigestClassObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,
-                                         DISPID* rgDispId) {
-  if (!IsEqualIID(riid, IID_NULL)) {
-    return DISP_E_UNKNOWNINTERFACE;
-  }
-  return DispatchIdsOfNames(DigestMembers(), rgszNames, cNames, rgDispId);
-}
-
-HRESULT DigestClassObject::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
-                                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
-  if (!IsEqualIID(riid, IID_NULL)) {
-    return DISP_E_UNKNOWNINTERFACE;
-  }
-  // An argument that a parameter refuses is this class's error 13.
-  return Member([&] {
-    return DispatchInvoke(*this, DigestMembers(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr,
-                          &kDigestErrorOrigin);
-  });
-}
+MemberTable DigestClassObject::Members() { return DigestMembers(); }
 
 HRESULT DigestClassObject::ReturnDigest(const Md5Bytes& digest, BSTR* result) {
   const HexDigestText hex = DigestHex(digest, uppercase_ ? HexCase::Upper : HexCase::Lower);
@@ -448,7 +394,7 @@ HRESULT DigestClassObject::HashText(BSTR Text, BSTR Encoding, BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     const EncodedText text = Encoded(Text, EncodingNamed(ViewOf(Encoding), "Encoding"), "Text");
     return ReturnDigest(StandardDigestOf(text.Bytes()), result);
   });
@@ -459,7 +405,7 @@ HRESULT DigestClassObject::HashBytes(VARIANT Bytes, BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     const ArgumentBytes bytes(Bytes, "Bytes");
     return ReturnDigest(StandardDigestOf(bytes.Bytes()), result);
   });
@@ -470,21 +416,21 @@ HRESULT DigestClassObject::HashFile(BSTR Path, BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     const TextView path = ViewOf(Path);
     return ReturnDigest(ReadingFile(path, [path] { return StandardFileDigest(path); }), result);
   });
 }
 
 HRESULT DigestClassObject::Reset() {
-  return Member([&] {
+  return RunDigestMember([&] {
     message_.Reset();
     return S_OK;
   });
 }
 
 HRESULT DigestClassObject::Update(VARIANT Bytes) {
-  return Member([&] {
+  return RunDigestMember([&] {
     const ArgumentBytes bytes(Bytes, "Bytes");
     message_.AddBytes(bytes.Bytes());
     return S_OK;
@@ -492,7 +438,7 @@ HRESULT DigestClassObject::Update(VARIANT Bytes) {
 }
 
 HRESULT DigestClassObject::UpdateText(BSTR Text, BSTR Encoding) {
-  return Member([&] {
+  return RunDigestMember([&] {
     const TextEncoding encoding = EncodingNamed(ViewOf(Encoding), "Encoding");
     ReadingArgument("Text", [&] { message_.AddText(StringTextOf(Text), encoding, "Text"); });
     return S_OK;
@@ -504,7 +450,7 @@ HRESULT DigestClassObject::Finish(BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     // The streamed message ends only once the result is in place.
     StreamedMessage finished = message_;
     const HRESULT hr = ReturnDigest(finished.Finish(), result);
@@ -518,7 +464,7 @@ HRESULT DigestClassObject::Hmac(VARIANT Key, VARIANT Message, BSTR Encoding, BST
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     const TextEncoding encoding = EncodingNamed(ViewOf(Encoding), "Encoding");
     const TextOrBytes key(Key, "Key", encoding);
     const TextOrBytes message(Message, "Message", encoding);
@@ -531,7 +477,7 @@ HRESULT DigestClassObject::get_Bytes(VARIANT* result) {
     return NullPointer();
   }
   VariantInit(result);
-  return Member([&] {
+  return RunDigestMember([&] {
     if (!last_) {
       return S_OK;
     }
@@ -551,7 +497,7 @@ HRESULT DigestClassObject::get_Base64(BSTR* result) {
     return NullPointer();
   }
   *result = nullptr;
-  return Member([&] {
+  return RunDigestMember([&] {
     *result = last_ ? AllocText(DigestBase64(*last_).View()) : AllocText(TextView());
     return S_OK;
   });
@@ -584,7 +530,7 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
     return NullPointer();
   }
   VariantInit(result);
-  return Member([&] {
+  return RunDigestMember([&] {
     const ArgumentPaths paths(Paths);
     FileDigestsResult digests(paths, uppercase_ ? HexCase::Upper : HexCase::Lower);
     ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
@@ -592,10 +538,6 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
     result->parray = digests.Release();
     return S_OK;
   });
-}
-
-HRESULT DigestClassObject::InterfaceSupportsErrorInfo(REFIID riid) {
-  return IsEqualIID(riid, IID_IDigest) || IsEqualIID(riid, IID_IDispatch) ? S_OK : S_FALSE;
 }
 
 }  // namespace corvanta

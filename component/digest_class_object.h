@@ -10,33 +10,59 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 
 #include "component/digest_interface.h"
+#include "component/dispatch_object.h"
+#include "component/error_reporting.h"
 #include "component/identifiers.h"
-#include "component/module_counts.h"
-#include "component/platform/com_object.h"
+#include "component/member_table.h"
 #include "component/platform/platform.h"
+#include "component/runtime/runtime_error.h"
+#include "component/type_library.h"
 #include "engine/standard_md5.h"
 #include "operations/streamed_message.h"
 
 namespace corvanta {
 
+// The source and interface that a failing member of Digest names.
+inline constexpr ErrorOrigin kDigestErrorOrigin = {&IID_IDigest, kProgId_Digest};
+
+// Runs a member of Digest: a runtime error leaves it with its number and
+// description, running out of memory as error 7, both of Digest.
+template <typename Body>
+HRESULT RunDigestMember(Body&& body) noexcept {
+  return Guarded(
+      [&]() -> HRESULT {
+        try {
+          return body();
+        } catch (const std::bad_alloc&) {
+          throw RuntimeError(ErrorNumber::OutOfMemory);
+        }
+      },
+      kDigestErrorOrigin);
+}
+
 class DigestClassObject;
-using DigestClassObjectBase = ComObject<DigestClassObject, ModuleCounts, Exposes<IDigest, IID_IDigest, IID_IDispatch>,
-                                        Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>;
+using DigestClassObjectBase = DispatchObject<DigestClassObject, IDigest>;
 
 // Create (from the base) makes a new object: an empty streamed message, no
 // last digest, lower-case digits.
 class DigestClassObject final : public DigestClassObjectBase {
  public:
-  // IDispatch
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                                          DISPID* rgDispId) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+  // What the base's IDispatch works from: the type library, arguments that
+  // are texts and values only, the member table, and the guard of each
+  // call, which names Digest (an argument that a parameter refuses is
+  // Digest's error 13).
+  static constexpr UINT kTypeLibrary = kDigestTypeLibrary;
+  static constexpr const ErrorOrigin& kErrorOrigin = kDigestErrorOrigin;
+  static constexpr ArgumentRules kArgumentRules = ArgumentRules::Values;
+  static MemberTable Members();
+  template <typename Body>
+  static HRESULT Run(Body&& body) noexcept {
+    return RunDigestMember(body);
+  }
 
   // IDigest
   HRESULT STDMETHODCALLTYPE HashText(BSTR Text, BSTR Encoding, BSTR* result) override;
@@ -54,11 +80,8 @@ class DigestClassObject final : public DigestClassObjectBase {
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double* result) override;
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT Paths, VARIANT* result) override;
 
-  // ISupportErrorInfo
-  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
-
  private:
-  friend DigestClassObjectBase;
+  friend DigestClassObjectBase::Counted;
   DigestClassObject() noexcept = default;
   ~DigestClassObject() = default;
 

@@ -8,7 +8,6 @@
 
 #include "component/dispatch_arguments.h"
 #include "component/error_reporting.h"
-#include "component/identifiers.h"
 #include "component/member_table.h"
 #include "component/platform/ascii_case.h"
 #include "component/runtime/runtime_error.h"
@@ -137,8 +136,9 @@ class BoundArgumentList {
 };
 
 // Fills the exception record from the failure status and the error
-// information that the member left; the information stays with the thread.
-void DescribeFailure(HRESULT status, EXCEPINFO* exception) {
+// information that the member left (or, without it, the origin's source);
+// the information stays with the thread.
+void DescribeFailure(HRESULT status, const ErrorOrigin& origin, EXCEPINFO* exception) {
   std::memset(exception, 0, sizeof *exception);
   exception->scode = status;
   IErrorInfo* info = nullptr;
@@ -149,7 +149,7 @@ void DescribeFailure(HRESULT status, EXCEPINFO* exception) {
     info->Release();
   }
   if (exception->bstrSource == nullptr) {
-    exception->bstrSource = SysAllocString(kErrorSource);
+    exception->bstrSource = SysAllocString(origin.source);
   }
 }
 
@@ -163,7 +163,7 @@ HRESULT RefuseArgument(HRESULT bound, std::string_view name, std::string_view re
                                                  refusal.empty() ? std::string_view("is of the wrong type") : refusal);
   const HRESULT status = ReportRuntimeError(error, origin);
   if (exception != nullptr) {
-    DescribeFailure(status, exception);
+    DescribeFailure(status, origin, exception);
   }
   return DISP_E_EXCEPTION;
 }
@@ -196,8 +196,9 @@ HRESULT DispatchIdsOfNames(MemberTable members, LPOLESTR* names, UINT count, DIS
   return hr;
 }
 
-HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WORD flags, DISPPARAMS* parameters,
-                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError, const ErrorOrigin* argumentErrors) {
+HRESULT DispatchInvoke(IDispatch& object, MemberTable members, const ErrorOrigin& origin, ArgumentRules rules,
+                       DISPID dispid, WORD flags, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                       UINT* argumentError) {
   const MemberInfo* member = FindCalledMember(members, dispid, flags);
   if (member == nullptr) {
     return DISP_E_MEMBERNOTFOUND;
@@ -223,7 +224,6 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     return placed;
   }
 
-  const ArgumentRules rules = argumentErrors != nullptr ? ArgumentRules::Values : ArgumentRules::Platform;
   const BoundArgumentList bound(count);
   const BoundArguments& arguments = bound.Arguments();
   for (std::size_t i = 0; i < count; ++i) {
@@ -247,10 +247,10 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
       if (argumentError != nullptr) {
         *argumentError = position;
       }
-      if (argumentErrors != nullptr) {
+      if (rules == ArgumentRules::Values) {
         // A property's value is named by its property.
         const std::string_view name = member->kind == MemberKind::PropertyPut ? member->name : parameter.name;
-        return RefuseArgument(hr, name, arguments[i]->Refusal(), *argumentErrors, exception);
+        return RefuseArgument(hr, name, arguments[i]->Refusal(), origin, exception);
       }
       return hr;
     }
@@ -271,7 +271,7 @@ HRESULT DispatchInvoke(IDispatch& object, MemberTable members, DISPID dispid, WO
     SysFreeString(value.text);
     VariantClear(&value.variant);
     if (exception != nullptr) {
-      DescribeFailure(status, exception);
+      DescribeFailure(status, origin, exception);
     }
     return DISP_E_EXCEPTION;
   }

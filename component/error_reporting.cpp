@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "component/error_reporting.h"
 
-#include "component/identifiers.h"
-
 namespace corvanta {
-
-const ErrorOrigin kMd5ErrorOrigin = {&IID__MD5, kErrorSource};
 
 namespace {
 

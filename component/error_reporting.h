@@ -12,18 +12,15 @@
 namespace corvanta {
 
 // The class and interface that a failing member names in its error
-// information.
+// information: every member that reports an error names its own.
 struct ErrorOrigin {
   const IID* interfaceId;
   const OLECHAR* source;
 };
 
-// Those of the class MD5 and its interface _MD5.
-extern const ErrorOrigin kMd5ErrorOrigin;
-
 // Leaves error information (source, description, the interface's IID) for
 // the calling thread and returns the error's status.
-HRESULT ReportRuntimeError(const RuntimeError& error, const ErrorOrigin& origin = kMd5ErrorOrigin) noexcept;
+HRESULT ReportRuntimeError(const RuntimeError& error, const ErrorOrigin& origin) noexcept;
 
 // Clears the calling thread's error information and returns `status`.
 HRESULT ReportStatus(HRESULT status) noexcept;
@@ -31,7 +28,7 @@ HRESULT ReportStatus(HRESULT status) noexcept;
 // Runs `body`, which returns a status, and turns whatever it throws into
 // one, with error information from `origin`.
 template <typename Body>
-HRESULT Guarded(Body&& body, const ErrorOrigin& origin = kMd5ErrorOrigin) noexcept {
+HRESULT Guarded(Body&& body, const ErrorOrigin& origin) noexcept {
   try {
     return body();
   } catch (const RuntimeError& error) {

@@ -15,7 +15,5 @@ inline constexpr const auto& kLibraryName = kLibraryName_CorvantaMD5;
 inline constexpr const auto& kInterfaceName = kInterfaceName__MD5;
 inline constexpr const auto& kProgId = kProgId_MD5;
 inline constexpr const auto& kVersionText = kLibraryVersion_CorvantaMD5;
-// The source named in the error information of a failing member.
-inline constexpr OLECHAR kErrorSource[] = OLESTR("CorvantaMD5.MD5");
 
 }  // namespace corvanta

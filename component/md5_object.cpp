@@ -32,46 +32,12 @@ HRESULT TextMember(BSTR* result, Body&& body) noexcept {
     return ReportStatus(E_POINTER);
   }
   *result = nullptr;
-  return Guarded([&] { return StoreText(body(), result); });
+  return Md5Object::Run([&] { return StoreText(body(), result); });
 }
 
 }  // namespace
 
-HRESULT Md5Object::GetTypeInfoCount(UINT* pctinfo) {
-  if (pctinfo == nullptr) {
-    return E_POINTER;
-  }
-  *pctinfo = TypeInfoCount();
-  return S_OK;
-}
-
-HRESULT Md5Object::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
-  if (ppTInfo == nullptr) {
-    return E_POINTER;
-  }
-  *ppTInfo = nullptr;
-  if (iTInfo >= TypeInfoCount()) {
-    return DISP_E_BADINDEX;
-  }
-  return LoadTypeInfo(kMd5TypeLibrary, IID__MD5, ppTInfo);
-}
-
-HRESULT Md5Object::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/, DISPID* rgDispId) {
-  if (!IsEqualIID(riid, IID_NULL)) {
-    return DISP_E_UNKNOWNINTERFACE;
-  }
-  return DispatchIdsOfNames(Md5Members(), rgszNames, cNames, rgDispId);
-}
-
-HRESULT Md5Object::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
-                          VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
-  if (!IsEqualIID(riid, IID_NULL)) {
-    return DISP_E_UNKNOWNINTERFACE;
-  }
-  return Guarded([&] {
-    return DispatchInvoke(*this, Md5Members(), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
-  });
-}
+MemberTable Md5Object::Members() { return Md5Members(); }
 
 HRESULT Md5Object::get_RegisterA(BSTR* result) {
   return TextMember(result, [&] { return digest_.RegisterA(); });
@@ -114,14 +80,14 @@ HRESULT Md5Object::GetValues(BSTR* result) {
 }
 
 HRESULT Md5Object::MD5Init() {
-  return Guarded([&] {
+  return Md5Object::Run([&] {
     digest_.MD5Init();
     return S_OK;
   });
 }
 
 HRESULT Md5Object::MD5Final() {
-  return Guarded([&] {
+  return Md5Object::Run([&] {
     digest_.MD5Final();
     return S_OK;
   });
@@ -131,7 +97,7 @@ HRESULT Md5Object::MD5Update(LONG* InputLen, SAFEARRAY** InputBuffer) {
   if (InputLen == nullptr || InputBuffer == nullptr) {
     return ReportStatus(E_POINTER);
   }
-  return Guarded([&] {
+  return Md5Object::Run([&] {
     const std::int32_t length = *InputLen;
     digest_.MD5Update(length, ByteArray::FromSafeArray(*InputBuffer));
     return S_OK;
@@ -142,7 +108,7 @@ HRESULT Md5Object::MD5UpdateFromVariants(LONG* InputLen, const SAFEARRAY* InputB
   if (InputLen == nullptr) {
     return ReportStatus(E_POINTER);
   }
-  return Guarded([&] {
+  return Md5Object::Run([&] {
     const std::int32_t length = *InputLen;
     digest_.MD5Update(length, VariantArray::FromSafeArray(InputBuffer));
     return S_OK;
@@ -153,7 +119,7 @@ HRESULT Md5Object::LongLeftRotate(LONG* value, LONG* Bits, LONG* result) {
   if (value == nullptr || Bits == nullptr || result == nullptr) {
     return ReportStatus(E_POINTER);
   }
-  return Guarded([&] {
+  return Md5Object::Run([&] {
     if (value == Bits) {
       // One variable for both: the count written back into Bits is the
       // value that the passes then rotate.
@@ -171,10 +137,6 @@ HRESULT Md5Object::LongLeftRotate(LONG* value, LONG* Bits, LONG* result) {
     *result = rotated;
     return S_OK;
   });
-}
-
-HRESULT Md5Object::InterfaceSupportsErrorInfo(REFIID riid) {
-  return IsEqualIID(riid, IID__MD5) || IsEqualIID(riid, IID_IDispatch) ? S_OK : S_FALSE;
 }
 
 }  // namespace corvanta

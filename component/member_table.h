@@ -3,10 +3,12 @@
 // interface as dispatch sees it (name, DISPID, vtable slot, kind,
 // parameters, result) and holds the call that runs the member on an object
 // of the class that implements the interface. GetIDsOfNames and Invoke
-// work from a table (component/dispatch.h); each interface has one, which
-// follows its entry in its library's IDL row for row (md5_members.h for
-// _MD5 in CorvantaMD5.idl, digest_members.h for IDigest in
-// CorvantaMD5Digest.idl).
+// work from a table (component/dispatch.h); each interface has one, whose
+// rows the build writes from the interface's entry in its library's IDL
+// (cmake/interfaces.cmake, component/interface_rows.h) and its class
+// takes, changing only a row whose member needs a conversion of its own
+// (md5_members.cpp for _MD5 in CorvantaMD5.idl, digest_members.cpp for
+// IDigest in CorvantaMD5Digest.idl).
 #pragma once
 
 #include <array>
