@@ -47,9 +47,20 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   text = replaced.append(text, start);
 }
 
+// A path as one word of the shell, whatever folder holds it.
+std::string ShellWord(std::string_view path) {
+  std::string word = "'";
+  for (const char c : path) {
+    word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return word + "'";
+}
+
 // The standard output of a packaging script, which must succeed.
-std::string ScriptOutput(const std::string& arguments) {
-  const std::string command = std::string(CORVANTA_BASH) + " " + CORVANTA_PACKAGING_DIR + "/" + arguments;
+std::string ScriptOutput(std::string_view script, const std::string& arguments) {
+  const std::string command = ShellWord(CORVANTA_BASH) + " " +
+                              ShellWord(std::string(CORVANTA_PACKAGING_DIR) + "/" + std::string(script)) + " " +
+                              arguments;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr) << command;
   std::string output;
@@ -174,7 +185,7 @@ std::vector<std::string> ComponentsWithRows(const std::vector<Attributes>& value
 
 TEST(InstallerDescription, TheX86ModuleCarriesEveryRowThatRegisteringWrites) {
   const std::vector<Attributes> values =
-      Elements(ScriptOutput("installer-wxs.sh x86 source LICENSE CorvantaMD5.dll"), "RegistryValue");
+      Elements(ScriptOutput("installer-wxs.sh", "x86 source LICENSE CorvantaMD5.dll"), "RegistryValue");
   EXPECT_EQ(ComponentsWithRows(values), std::vector<std::string>{"Module32"});
   EXPECT_EQ(Difference(InstallerRows(values, "Module32"),
                        RegisteredRows("[#Module32.dll]", "[ProgramFilesFolder]CorvantaMD5", "win32", true)),
@@ -184,8 +195,8 @@ TEST(InstallerDescription, TheX86ModuleCarriesEveryRowThatRegisteringWrites) {
 // Both modules, each in its own view; the libraries' one HELPDIR names the
 // 64-bit module's folder.
 TEST(InstallerDescription, TheX64ModulesCarryEveryRowThatRegisteringWrites) {
-  const std::vector<Attributes> values =
-      Elements(ScriptOutput("installer-wxs.sh x64 source LICENSE CorvantaMD5.dll CorvantaMD5-64.dll"), "RegistryValue");
+  const std::vector<Attributes> values = Elements(
+      ScriptOutput("installer-wxs.sh", "x64 source LICENSE CorvantaMD5.dll CorvantaMD5-64.dll"), "RegistryValue");
   EXPECT_EQ(ComponentsWithRows(values), (std::vector<std::string>{"Module32", "Module64"}));
   EXPECT_EQ(Difference(InstallerRows(values, "Module32"),
                        RegisteredRows("[#Module32.dll]", "[ProgramFilesFolder]CorvantaMD5", "win32", false)),
@@ -262,7 +273,7 @@ TEST(AssemblyManifest, DescribesEveryClassLibraryAndInterfaceAsRegisteringDoes) 
 
   for (const std::string architecture : {"x86", "amd64"}) {
     SCOPED_TRACE(architecture);
-    const std::string manifest = ScriptOutput("assembly-manifest.sh " + architecture);
+    const std::string manifest = ScriptOutput("assembly-manifest.sh", architecture);
     EXPECT_EQ(ManifestRecords(manifest, "comClass", {"clsid", "progid", "threadingModel", "tlbid"}), Sorted(classes));
     EXPECT_EQ(ManifestRecords(manifest, "typelib", {"tlbid", "version", "resourceid"}), Sorted(libraries));
     EXPECT_EQ(ManifestRecords(manifest, "comInterfaceExternalProxyStub", {"name", "iid", "proxyStubClsid32", "tlbid"}),
