@@ -648,7 +648,10 @@ group_batches() {
   same "a batch prints what each file on its own prints" alone batch
   run_into batch_jobs -j 4 -f "${names[@]}"
   same "batches on 4 threads" alone batch_jobs
-  for lanes in scalar sse2 avx2; do
+  for lanes in scalar sse2 avx2 avx512; do
+    if ! grep -qw "${lanes/avx512/avx512f}" /proc/cpuinfo && [ "$lanes" != scalar ]; then
+      echo "note: this processor lacks $lanes: the $lanes run digests on the widest narrower path"
+    fi
     CORVANTA_MD5_LANES=$lanes run_into "batch_$lanes" -j 2 -f "${names[@]}"
     same "batches on the $lanes path (or the widest narrower one there is)" alone "batch_$lanes"
   done
