@@ -201,18 +201,14 @@ class FileMessages : public MessageSource {
 
 // The path of the lanes for `files` files: the one that ChooseLanePath
 // gives, except that without a request for one, files that fill no more
-// than the lanes of a narrower vector path go to the narrowest such path,
-// where they run faster than in a quarter or half of a wider path's lanes.
+// than SSE2's lanes go there, where they run faster than in a quarter or
+// half of AVX2's. AVX-512's step of 32 lanes takes less time than a step of
+// SSE2's 8 or AVX2's 16, so any number of files stays in its lanes.
 LanePath PathForFiles(std::size_t files) {
   const LanePath chosen = ChooseLanePath().path;
   const char* requested = std::getenv(kLanePathVariable);  // NOLINT(concurrency-mt-unsafe)
-  if (requested != nullptr && *requested != 0) {
-    return chosen;
-  }
-  for (const LanePath path : kEveryLanePath) {
-    if (path != LanePath::kScalar && path < chosen && files <= LaneCount(path) && Supports(DetectCpuFeatures(), path)) {
-      return path;
-    }
+  if ((requested == nullptr || *requested == 0) && chosen == LanePath::kAvx2 && files <= LaneCount(LanePath::kSse2)) {
+    return LanePath::kSse2;
   }
   return chosen;
 }

@@ -74,12 +74,13 @@ class ManyFiles {
 
 // The digest of each file of `files`, or the error that StandardFileDigest
 // raises for it. The files are digested several at a time in the lanes of
-// the multi-lane digest (the path that ChooseLanePath gives or, when
-// CORVANTA_MD5_LANES asks for none, the narrowest vector path whose lanes
-// hold them all: SSE2's for 8 files or fewer, AVX2's for 16), each opened only when a lane takes it, so that memory
-// stays the same whatever their number and sizes (one file a lane open, and the lanes' buffers); nothing is kept of a
-// file once its outcome is given. A lone file is digested by StandardFileDigest. One file's failure is its outcome and
-// does not stop the others.
+// the multi-lane digest (the path that ChooseLanePath gives, or SSE2's
+// instead of AVX2's for 8 files or fewer when CORVANTA_MD5_LANES asks for
+// none), each opened only when a lane takes it, so that memory stays the
+// same whatever their number and sizes (one file a lane open, and the
+// lanes' buffers); nothing is kept of a file once its outcome is given. A
+// lone file is digested by StandardFileDigest. One file's failure is its
+// outcome and does not stop the others.
 //
 // When a file cannot be opened because the process or the system has no
 // more files to open (error 67), the lane waits for another lane to close
