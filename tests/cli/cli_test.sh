@@ -788,6 +788,17 @@ group_opens() {
       done
     done
   done
+  # The table of descriptors grows to hold every lane's file before the
+  # threads start: grown later, each growth would stall every thread's
+  # opens. 3 threads of up to 32 lanes each.
+  strace -f -qq -e trace=fcntl,clone,clone3 -o "$d/trace" "$bin" -j 3 -f "${names[@]}" >/dev/null 2>&1 </dev/null
+  checks=$((checks + 1))
+  if ! awk '/clone/ { exit } /F_DUPFD_CLOEXEC, (9[6-9]|[1-9][0-9][0-9]+)\)/ { grown = 1 } END { exit !grown }' \
+    "$d/trace"; then
+    echo "FAIL -j 3 -f does not grow the table of descriptors to 96 before its threads start:"
+    head -5 "$d/trace" | sed 's/^/    /'
+    failed=$((failed + 1))
+  fi
 }
 
 case $group in

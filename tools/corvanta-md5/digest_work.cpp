@@ -290,6 +290,10 @@ constexpr std::size_t kMostFilesInBatch = 1024;
 // more bytes a second, but on many cores the files end sooner spread over
 // twice as many threads.
 constexpr std::size_t kFilesToFillTheLanes = 8;
+// The most files that one thread's batch holds open: one a lane of the
+// widest path, AVX-512's 32; and some for the process's own.
+constexpr std::size_t kMostFilesOpenInABatch = 32;
+constexpr std::size_t kDescriptorsOfTheProcess = 16;
 
 // Digests inputs[first, end) in order: each run of files that follow one
 // another as one batch, anything else through DigestOne; standard input
@@ -343,6 +347,7 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
   std::vector<DigestOutcome> outcomes(inputs.size());
   Completions completions(inputs.size());
   std::atomic<std::size_t> next{0};
+  ReserveDescriptors(threads * kMostFilesOpenInABatch + kDescriptorsOfTheProcess);
   {
     // Everything that this body calls either cannot throw or is caught in
     // it, so that every input gets its outcome and nothing leaves the thread.
