@@ -152,6 +152,9 @@ void LaneBlocks(benchmark::State& state) {
   const std::uint64_t start = __rdtsc();
   for (auto _ : state) {
     switch (path) {
+      case LanePath::kAvx512:
+        CompressLanesAvx512(chaining.data(), blocks.data(), kBlocks);
+        break;
       case LanePath::kAvx2:
         CompressLanesAvx2(chaining.data(), blocks.data(), kBlocks);
         break;
@@ -170,13 +173,13 @@ void LaneBlocks(benchmark::State& state) {
 }
 
 void EachPath(benchmark::internal::Benchmark* b) {
-  for (const LanePath path : {LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2}) {
+  for (const LanePath path : kEveryLanePath) {
     b->Arg(static_cast<std::int64_t>(path));
   }
 }
 
-BENCHMARK(Lanes)->Name("Lanes/Equal16x4MiB")->ArgsProduct({{0}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
-BENCHMARK(Lanes)->Name("Lanes/Mixed256")->ArgsProduct({{1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Lanes)->Name("Lanes/Equal16x4MiB")->ArgsProduct({{0}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Lanes)->Name("Lanes/Mixed256")->ArgsProduct({{1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Equal16x4MiB/OpenSSL")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Mixed256/OpenSSL")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LaneBlocks)->Name("LaneBlocks")->Apply(EachPath);

@@ -58,7 +58,8 @@ std::vector<Comparison> Comparisons() {
   list.push_back({"MD5 of 1 KiB of U+00A0 to U+00FF (vtable) / OpenSSL", "Paired/MD5_text_vtable_vs_OpenSSL/3", "",
                   Measure::kSpeed, 0.85});
   for (const char* set : {"Equal16x4MiB", "Mixed256"}) {
-    for (const auto& [path, arg] : {std::pair{"scalar", "0"}, std::pair{"sse2", "1"}, std::pair{"avx2", "2"}}) {
+    for (const auto& [path, arg] :
+         {std::pair{"scalar", "0"}, std::pair{"sse2", "1"}, std::pair{"avx2", "2"}, std::pair{"avx512", "3"}}) {
       list.push_back({std::string("lanes, ") + set + ", " + path + " path: ours / OpenSSL one by one",
                       std::string("Paired/Lanes_") + set + "_vs_OpenSSL/" + arg, "", Measure::kSpeed, 0.0});
     }

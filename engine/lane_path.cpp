@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "engine/lane_path.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace corvanta {
 
 namespace {
 
-constexpr std::array kWidestFirst = {LanePath::kAvx2, LanePath::kSse2, LanePath::kScalar};
+constexpr LanePath kWidest = kEveryLanePath.back();
 
 // The widest path the processor has among `path` and those narrower.
 LanePath WidestUpTo(LanePath path, const CpuFeatures& features) {
-  for (const LanePath candidate : kWidestFirst) {
-    if (candidate <= path && Supports(features, candidate)) {
-      return candidate;
+  for (auto candidate = kEveryLanePath.rbegin(); candidate != kEveryLanePath.rend(); ++candidate) {
+    if (*candidate <= path && Supports(features, *candidate)) {
+      return *candidate;
     }
   }
   return LanePath::kScalar;
@@ -24,6 +23,8 @@ LanePath WidestUpTo(LanePath path, const CpuFeatures& features) {
 
 const char* LanePathName(LanePath path) {
   switch (path) {
+    case LanePath::kAvx512:
+      return "avx512";
     case LanePath::kAvx2:
       return "avx2";
     case LanePath::kSse2:
@@ -36,6 +37,8 @@ const char* LanePathName(LanePath path) {
 
 std::size_t LaneCount(LanePath path) {
   switch (path) {
+    case LanePath::kAvx512:
+      return 32;
     case LanePath::kAvx2:
       return 16;
     case LanePath::kSse2:
@@ -48,6 +51,8 @@ std::size_t LaneCount(LanePath path) {
 
 bool Supports(const CpuFeatures& features, LanePath path) {
   switch (path) {
+    case LanePath::kAvx512:
+      return features.avx512;
     case LanePath::kAvx2:
       return features.avx2;
     case LanePath::kSse2:
@@ -61,9 +66,9 @@ bool Supports(const CpuFeatures& features, LanePath path) {
 LaneChoice ChooseLanePath(const char* requested, const CpuFeatures& features) {
   const std::string_view request = requested == nullptr ? std::string_view{} : std::string_view{requested};
   if (request.empty()) {
-    return {WidestUpTo(LanePath::kAvx2, features), {}};
+    return {WidestUpTo(kWidest, features), {}};
   }
-  for (const LanePath path : kWidestFirst) {
+  for (const LanePath path : kEveryLanePath) {
     if (request == LanePathName(path)) {
       const LanePath chosen = WidestUpTo(path, features);
       if (chosen == path) {
@@ -73,9 +78,10 @@ LaneChoice ChooseLanePath(const char* requested, const CpuFeatures& features) {
                           LanePathName(path) + ", so the " + LanePathName(chosen) + " path runs"};
     }
   }
-  const LanePath chosen = WidestUpTo(LanePath::kAvx2, features);
+  const LanePath chosen = WidestUpTo(kWidest, features);
   return {chosen, std::string(kLanePathVariable) + "=" + std::string(request) +
-                      " is not scalar, sse2 or avx2 and is ignored: the " + LanePathName(chosen) + " path runs"};
+                      " is not scalar, sse2, avx2 or avx512 and is ignored: the " + LanePathName(chosen) +
+                      " path runs"};
 }
 
 LaneChoice ChooseLanePath() {

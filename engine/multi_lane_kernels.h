@@ -2,8 +2,8 @@
 // The block functions of the multi-lane digest: each runs `count`
 // consecutive 64-byte blocks of every lane, lane i reading from
 // blocks[i], into the chaining states held word by word across the lanes
-// (state[w * lanes + i] is word w of lane i). The SSE2 and AVX2 forms
-// are built with their instruction sets in files of their own; call one
+// (state[w * lanes + i] is word w of lane i). The SSE2, AVX2 and AVX-512
+// forms are built with their instruction sets in files of their own; call one
 // only on a processor that has it (engine/lane_path.h).
 #pragma once
 
@@ -14,6 +14,7 @@ namespace corvanta {
 
 inline constexpr std::size_t kSse2Lanes = 8;
 inline constexpr std::size_t kAvx2Lanes = 16;
+inline constexpr std::size_t kAvx512Lanes = 32;
 
 // Any number of lanes, one after another through the scalar compression.
 void CompressLanesScalar(std::uint32_t* state, std::size_t lanes, const std::uint8_t* const* blocks, std::size_t count);
@@ -23,5 +24,8 @@ void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, 
 
 // 16 lanes: two groups of 8 in AVX2 registers, interleaved step by step.
 void CompressLanesAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
+
+// 32 lanes: two groups of 16 in AVX-512 registers, interleaved step by step.
+void CompressLanesAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
 
 }  // namespace corvanta

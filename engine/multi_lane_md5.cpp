@@ -93,6 +93,9 @@ void MultiLaneMd5::Pad(std::size_t lane) {
 
 void MultiLaneMd5::Compress(std::size_t blocks) {
   switch (path_) {
+    case LanePath::kAvx512:
+      CompressLanesAvx512(state_.data(), blocks_.data(), blocks);
+      break;
     case LanePath::kAvx2:
       CompressLanesAvx2(state_.data(), blocks_.data(), blocks);
       break;

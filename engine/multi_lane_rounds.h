@@ -9,6 +9,10 @@
 //   Rotl<S>(a)                    left rotation by S
 //   Pin(a)                        a, computed here and not re-associated
 //   V::Splat(k)                   k in every lane
+// A type with a three-input logic instruction (AVX-512's vpternlogd) gives
+// instead of the logic operators
+//   V::Ternary<kTable>(b, c, d)   in each bit, bit 4b + 2c + d of kTable
+// and each round's function is then that one instruction.
 // Only <cstddef> and <cstdint> are included: the vector files are built
 // with their own instruction set flags, and must not define an inline
 // function that a file of the baseline could pick up in their place.
@@ -19,6 +23,17 @@
 
 namespace corvanta::lane_rounds {
 
+template <typename V>
+concept HasTernaryLogic = requires(const V& v) {
+  V::template Ternary<0>(v, v, v);
+};
+
+// The tables of the round functions, for (b, c, d) as above.
+inline constexpr int kTableF = 0xCA;  // b ? c : d
+inline constexpr int kTableG = 0xE4;  // d ? b : c
+inline constexpr int kTableH = 0x96;  // b ^ c ^ d
+inline constexpr int kTableI = 0x39;  // c ^ (b | ~d)
+
 // Each step: a = b + ((a + x + ac + f(b, c, d)) <<< s). The old a and the
 // message word are ready before b, the newest word; their sum is pinned, so
 // that the compiler keeps f(b, c, d) as the last term and the chain of
@@ -28,7 +43,11 @@ namespace corvanta::lane_rounds {
 template <int S, typename V>
 inline void FF(V& a, const V& b, const V& c, const V& d, const V& xac) {
   a = Pin(a + xac);
-  a = a + (d ^ (b & (c ^ d)));
+  if constexpr (HasTernaryLogic<V>) {
+    a = a + V::template Ternary<kTableF>(b, c, d);
+  } else {
+    a = a + (d ^ (b & (c ^ d)));
+  }
   a = Rotl<S>(a) + b;
 }
 
@@ -36,8 +55,13 @@ inline void FF(V& a, const V& b, const V& c, const V& d, const V& xac) {
 // one that needs b comes last.
 template <int S, typename V>
 inline void GG(V& a, const V& b, const V& c, const V& d, const V& xac) {
-  a = Pin(a + xac + AndNot(d, c));
-  a = a + (b & d);
+  if constexpr (HasTernaryLogic<V>) {
+    a = Pin(a + xac);
+    a = a + V::template Ternary<kTableG>(b, c, d);
+  } else {
+    a = Pin(a + xac + AndNot(d, c));
+    a = a + (b & d);
+  }
   a = Rotl<S>(a) + b;
 }
 
@@ -45,7 +69,11 @@ inline void GG(V& a, const V& b, const V& c, const V& d, const V& xac) {
 template <int S, typename V>
 inline void HH(V& a, const V& b, const V& c, const V& d, const V& xac) {
   a = Pin(a + xac);
-  a = a + (b ^ (c ^ d));
+  if constexpr (HasTernaryLogic<V>) {
+    a = a + V::template Ternary<kTableH>(b, c, d);
+  } else {
+    a = a + (b ^ (c ^ d));
+  }
   a = Rotl<S>(a) + b;
 }
 
@@ -53,7 +81,11 @@ inline void HH(V& a, const V& b, const V& c, const V& d, const V& xac) {
 template <int S, typename V>
 inline void II(V& a, const V& b, const V& c, const V& d, const V& xac) {
   a = Pin(a + xac);
-  a = a + (c ^ (b | Not(d)));
+  if constexpr (HasTernaryLogic<V>) {
+    a = a + V::template Ternary<kTableI>(b, c, d);
+  } else {
+    a = a + (c ^ (b | Not(d)));
+  }
   a = Rotl<S>(a) + b;
 }
 

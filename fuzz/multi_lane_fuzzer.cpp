@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const fuzz::Batch batch = fuzz::ReadBatch(input);
   const CpuFeatures features = DetectCpuFeatures();
-  for (const LanePath path : {LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2}) {
+  for (const LanePath path : kEveryLanePath) {
     if (Supports(features, path)) {
       fuzz::Check(batch, path);
     }

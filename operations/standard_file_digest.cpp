@@ -202,7 +202,8 @@ class FileMessages : public MessageSource {
 // The path of the lanes for `files` files: the one that ChooseLanePath
 // gives, except that without a request for one, files that fill no more
 // than SSE2's lanes go there, where they run faster than in a quarter or
-// half of AVX2's.
+// half of AVX2's. AVX-512's step of 32 lanes takes less time than a step of
+// SSE2's 8 or AVX2's 16, so any number of files stays in its lanes.
 LanePath PathForFiles(std::size_t files) {
   const LanePath chosen = ChooseLanePath().path;
   const char* requested = std::getenv(kLanePathVariable);  // NOLINT(concurrency-mt-unsafe)

@@ -648,7 +648,10 @@ group_batches() {
   same "a batch prints what each file on its own prints" alone batch
   run_into batch_jobs -j 4 -f "${names[@]}"
   same "batches on 4 threads" alone batch_jobs
-  for lanes in scalar sse2 avx2; do
+  for lanes in scalar sse2 avx2 avx512; do
+    if ! grep -qw "${lanes/avx512/avx512f}" /proc/cpuinfo && [ "$lanes" != scalar ]; then
+      echo "note: this processor lacks $lanes: the $lanes run digests on the widest narrower path"
+    fi
     CORVANTA_MD5_LANES=$lanes run_into "batch_$lanes" -j 2 -f "${names[@]}"
     same "batches on the $lanes path (or the widest narrower one there is)" alone "batch_$lanes"
   done
@@ -785,6 +788,17 @@ group_opens() {
       done
     done
   done
+  # The table of descriptors grows to hold every lane's file before the
+  # threads start: grown later, each growth would stall every thread's
+  # opens. 3 threads of up to 32 lanes each.
+  strace -f -qq -e trace=fcntl,clone,clone3 -o "$d/trace" "$bin" -j 3 -f "${names[@]}" >/dev/null 2>&1 </dev/null
+  checks=$((checks + 1))
+  if ! awk '/clone/ { exit } /F_DUPFD_CLOEXEC, (9[6-9]|[1-9][0-9][0-9]+)\)/ { grown = 1 } END { exit !grown }' \
+    "$d/trace"; then
+    echo "FAIL -j 3 -f does not grow the table of descriptors to 96 before its threads start:"
+    head -5 "$d/trace" | sed 's/^/    /'
+    failed=$((failed + 1))
+  fi
 }
 
 case $group in

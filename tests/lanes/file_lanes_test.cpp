@@ -270,7 +270,7 @@ TEST_P(FileLanesTest, NoFileLeftToOpen) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Paths, FileLanesTest, ::testing::Values(LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2),
+INSTANTIATE_TEST_SUITE_P(Paths, FileLanesTest, ::testing::ValuesIn(kEveryLanePath),
                          [](const ::testing::TestParamInfo<LanePath>& path) { return LanePathName(path.param); });
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST(MultiLaneChunk, MustHoldTwoWholeBlocks) {
 // instructions could run.
 TEST(MultiLanePath, MustBeOneTheProcessorHas) {
   const CpuFeatures features = DetectCpuFeatures();
-  for (const LanePath path : {LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2}) {
+  for (const LanePath path : kEveryLanePath) {
     if (Supports(features, path)) {
       EXPECT_NO_THROW(MultiLaneMd5{path}) << LanePathName(path);
     } else {
@@ -234,8 +234,7 @@ TEST(MultiLanePath, MustBeOneTheProcessorHas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, MultiLaneDigest,
-                         ::testing::Values(LanePath::kScalar, LanePath::kSse2, LanePath::kAvx2),
+INSTANTIATE_TEST_SUITE_P(EveryPath, MultiLaneDigest, ::testing::ValuesIn(kEveryLanePath),
                          [](const ::testing::TestParamInfo<LanePath>& path) { return LanePathName(path.param); });
 
 }  // namespace

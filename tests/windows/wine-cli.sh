@@ -138,7 +138,10 @@ for i in $(seq 0 200) 16383 16384 16385 100000; do
 done
 batch_out=$(md5sum "${batch[@]}" 2>/dev/null | awk '{ d = toupper($1); print substr(d, 17, 8) substr(d, 1, 8) "  " $2 }')
 batch_err=$(for name in missing folder NUL; do "$wine_host" "$exe" "${options[@]}" -f "$name" 2>&1 >/dev/null </dev/null; done | tr -d '\r')
-for lanes in scalar sse2 avx2; do
+for lanes in scalar sse2 avx2 avx512; do
+  if ! grep -qw "${lanes/avx512/avx512f}" /proc/cpuinfo && [ "$lanes" != scalar ]; then
+    echo "note: this processor lacks $lanes: the $lanes runs digest on the widest narrower path"
+  fi
   CORVANTA_MD5_LANES=$lanes check "a batch of files on the $lanes path" 1 "$batch_out" "$batch_err" -f "${batch[@]}"
   CORVANTA_MD5_LANES=$lanes check "batches on two threads on the $lanes path" 1 "$batch_out" "$batch_err" \
     -j 2 --dispatch -f "${batch[@]}"

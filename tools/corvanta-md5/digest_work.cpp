@@ -290,6 +290,10 @@ constexpr std::size_t kMostFilesInBatch = 1024;
 // more bytes a second, but on many cores the files end sooner spread over
 // twice as many threads.
 constexpr std::size_t kFilesToFillTheLanes = 8;
+// The most files that one thread's batch holds open: one a lane of the
+// widest path, AVX-512's 32; and some for the process's own.
+constexpr std::size_t kMostFilesOpenInABatch = 32;
+constexpr std::size_t kDescriptorsOfTheProcess = 16;
 
 // Digests inputs[first, end) in order: each run of files that follow one
 // another as one batch, anything else through DigestOne; standard input
@@ -343,6 +347,8 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
   std::vector<DigestOutcome> outcomes(inputs.size());
   Completions completions(inputs.size());
   std::atomic<std::size_t> next{0};
+  ReserveDescriptors(threads * kMostFilesOpenInABatch + kDescriptorsOfTheProcess);
+  const std::size_t equalPart = (inputs.size() + threads - 1) / threads;
   {
     // Everything that this body calls either cannot throw or is caught in
     // it, so that every input gets its outcome and nothing leaves the thread.
@@ -356,11 +362,14 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
         // A share of what is left, so that the threads run out together,
         // but enough files to fill the lanes: a thread with fewer leaves
         // most of its lanes idle, and a few full threads end sooner than
-        // many partly empty ones.
+        // many partly empty ones. Nor less than an equal part of all the
+        // files, up to the widest path's lanes: on 2 threads, 64 files go
+        // 32 and 32, not 32, 16, 8 and 8 that would leave three quarters
+        // of AVX-512's lanes idle in the later batches.
         const std::size_t seen = next.load();
         const std::size_t left = seen < inputs.size() ? inputs.size() - seen : 0;
-        const std::size_t share =
-            std::clamp<std::size_t>((left + threads - 1) / threads, kFilesToFillTheLanes, kMostFilesInBatch);
+        const std::size_t fewest = std::max(kFilesToFillTheLanes, std::min(kMostFilesOpenInABatch, equalPart));
+        const std::size_t share = std::clamp<std::size_t>((left + threads - 1) / threads, fewest, kMostFilesInBatch);
         const std::size_t first = next.fetch_add(share);
         if (first >= inputs.size()) {
           break;

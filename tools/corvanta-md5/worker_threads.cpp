@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "worker_threads.h"
 
+#include <algorithm>
 #include <new>
 
 #if defined(_WIN32)
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -45,6 +49,29 @@ unsigned ProcessorCount() {
   }
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? count : 1u;
+#endif
+}
+
+void ReserveDescriptors(std::size_t count) {
+#if defined(_WIN32)
+  static_cast<void>(count);
+#else
+  rlimit limit{};
+  if (count == 0 || getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == 0) {
+    return;
+  }
+  const rlim_t highest = std::min<rlim_t>(limit.rlim_cur - 1, count);
+  // A copy of an open descriptor as the lowest free one from `highest` on
+  // makes the table that large; closing the copy keeps the table. With
+  // none of the three standard descriptors open there is nothing to copy,
+  // and the table grows as it would have.
+  for (const int open : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    const int copy = fcntl(open, F_DUPFD_CLOEXEC, static_cast<int>(highest));
+    if (copy >= 0) {
+      close(copy);
+      return;
+    }
+  }
 #endif
 }
 

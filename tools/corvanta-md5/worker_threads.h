@@ -13,6 +13,16 @@ namespace corvanta::cli {
 // The number of processors that this process may run on; at least 1.
 unsigned ProcessorCount();
 
+// Grows the process's table of file descriptors to hold descriptors
+// numbered up to `count` (or up to the process's limit, if lower), to be
+// called before threads that open files start. Linux grows the table when
+// a descriptor beyond its size is opened, and in a process of several
+// threads each growth waits for an RCU grace period while every thread's
+// opens and closes wait for it: on a loaded virtual machine, milliseconds
+// each time. Grown while the process has one thread, it costs nothing.
+// Nothing on Windows, whose handles have no such table.
+void ReserveDescriptors(std::size_t count);
+
 // Which items of a run are finished, for one thread that waits for them in
 // order while others finish them.
 class Completions {
