@@ -41,6 +41,7 @@
 #include "component/runtime/runtime_error.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/new_digest.h"
 #include "fuzz/random_arguments.h"
 #include "fuzz/reference_digest.h"
 #include "fuzz/reference_text.h"
@@ -49,9 +50,6 @@ namespace corvanta::fuzz {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr CLSID kClsidDigest = CLSID_Digest;
-constexpr IID kIidDigest = IID_IDigest;
 
 // The error numbers that the guide documents for Digest's members and
 // their arguments.
@@ -385,15 +383,7 @@ struct Argument {
 
 class Session {
  public:
-  explicit Session(FuzzInput& input) : input_(input) {
-    IClassFactory* factory = nullptr;
-    RequireEqual(DllGetClassObject(kClsidDigest, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK,
-                 "DllGetClassObject");
-    RequireEqual(factory->CreateInstance(nullptr, kIidDigest, reinterpret_cast<void**>(&object_)), S_OK,
-                 "CreateInstance");
-    factory->Release();
-    RequireKnownMembers();
-  }
+  explicit Session(FuzzInput& input) : input_(input), object_(NewDigest()) { RequireKnownMembers(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session() {
@@ -836,7 +826,7 @@ class Session {
   }
 
   FuzzInput& input_;
-  IDigest* object_ = nullptr;
+  IDigest* object_;
   Model model_;
 };
 

@@ -29,6 +29,7 @@
 #include "component/platform/platform.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/new_digest.h"
 #include "fuzz/reference_digest.h"
 #include "fuzz/reference_text.h"
 
@@ -36,9 +37,6 @@ namespace corvanta::fuzz {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr CLSID kClsidDigest = CLSID_Digest;
-constexpr IID kIidDigest = IID_IDigest;
 
 // The error numbers that HashFile documents for a path.
 constexpr HRESULT kFileErrors[] = {
@@ -94,14 +92,7 @@ std::size_t SizeOf(FuzzInput& input) {
 
 class Session {
  public:
-  explicit Session(FuzzInput& input) : input_(input) {
-    IClassFactory* factory = nullptr;
-    RequireEqual(DllGetClassObject(kClsidDigest, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK,
-                 "DllGetClassObject");
-    RequireEqual(factory->CreateInstance(nullptr, kIidDigest, reinterpret_cast<void**>(&object_)), S_OK,
-                 "CreateInstance");
-    factory->Release();
-  }
+  explicit Session(FuzzInput& input) : input_(input), object_(NewDigest()) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   ~Session() {
@@ -217,7 +208,7 @@ class Session {
 
  private:
   FuzzInput& input_;
-  IDigest* object_ = nullptr;
+  IDigest* object_;
   std::vector<Text> files_;
   std::vector<std::array<std::uint8_t, 16>> contents_;
 };
