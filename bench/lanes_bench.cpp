@@ -7,7 +7,8 @@
 // would read them from files.
 //   Lanes/<set>/<path>, Lanes/<set>/OpenSSL     each on its own
 //   Paired/Lanes_<set>_vs_OpenSSL/<path>        side by side (bench/paired.h)
-//   LaneBlocks/<path>   the block function alone, 16 KiB a lane in cache
+//   LaneBlocks/<path>/0            the block function alone, 16 KiB a lane in cache
+//   LaneBlocks/OneGroup/<path>/1   the path's one-group block function alone
 // with tsc_cycles_per_byte, the time stamp counter's ticks per byte.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
@@ -134,15 +135,67 @@ void LanesAgainstOpenSsl(benchmark::State& state, std::int64_t which) {
       state, 1, [&] { DigestInLanes(set, path); }, [&] { DigestWithOpenSsl(set); });
 }
 
-// The block function of a path over 256 blocks of each of its lanes,
-// without the scheduler or any copy.
+// The lanes of a path's one-group block function, and that function.
+std::size_t GroupLanes(LanePath path) {
+  switch (path) {
+    case LanePath::kAvx512:
+      return kAvx512Group;
+    case LanePath::kAvx2:
+      return kAvx2Group;
+    case LanePath::kSse2:
+      return kSse2Group;
+    case LanePath::kScalar:
+      break;
+  }
+  return 1;
+}
+
+void CompressOneGroup(LanePath path, std::uint32_t* chaining, const std::uint8_t* const* blocks, std::size_t count) {
+  switch (path) {
+    case LanePath::kAvx512:
+      CompressGroupAvx512(chaining, blocks, count);
+      break;
+    case LanePath::kAvx2:
+      CompressGroupAvx2(chaining, blocks, count);
+      break;
+    case LanePath::kSse2:
+      CompressGroupSse2(chaining, blocks, count);
+      break;
+    case LanePath::kScalar:
+      CompressLanesScalar(chaining, 1, blocks, count);
+      break;
+  }
+}
+
+void CompressAllLanes(LanePath path, std::uint32_t* chaining, const std::uint8_t* const* blocks, std::size_t count) {
+  switch (path) {
+    case LanePath::kAvx512:
+      CompressLanesAvx512(chaining, blocks, count);
+      break;
+    case LanePath::kAvx2:
+      CompressLanesAvx2(chaining, blocks, count);
+      break;
+    case LanePath::kSse2:
+      CompressLanesSse2(chaining, blocks, count);
+      break;
+    case LanePath::kScalar:
+      CompressLanesScalar(chaining, 1, blocks, count);
+      break;
+  }
+}
+
+// A block function of a path over 256 blocks of each of its lanes,
+// without the scheduler or any copy: range(0) the path, range(1) 0 for
+// all its lanes (two groups interleaved), 1 for its one group alone. The
+// bytes are those of the lanes that the function runs.
 void LaneBlocks(benchmark::State& state) {
   const auto path = static_cast<LanePath>(state.range(0));
   if (!Runnable(state, path)) {
     return;
   }
+  const bool oneGroup = state.range(1) != 0;
   constexpr std::size_t kBlocks = 256;
-  const std::size_t lanes = LaneCount(path);
+  const std::size_t lanes = oneGroup ? GroupLanes(path) : LaneCount(path);
   const auto bytes = PatternBytes(lanes * kBlocks * 64);
   std::vector<const std::uint8_t*> blocks;
   for (std::size_t lane = 0; lane < lanes; ++lane) {
@@ -151,25 +204,17 @@ void LaneBlocks(benchmark::State& state) {
   std::vector<std::uint32_t> chaining(4 * lanes);
   const std::uint64_t start = __rdtsc();
   for (auto _ : state) {
-    switch (path) {
-      case LanePath::kAvx512:
-        CompressLanesAvx512(chaining.data(), blocks.data(), kBlocks);
-        break;
-      case LanePath::kAvx2:
-        CompressLanesAvx2(chaining.data(), blocks.data(), kBlocks);
-        break;
-      case LanePath::kSse2:
-        CompressLanesSse2(chaining.data(), blocks.data(), kBlocks);
-        break;
-      case LanePath::kScalar:
-        CompressLanesScalar(chaining.data(), lanes, blocks.data(), kBlocks);
-        break;
+    if (oneGroup) {
+      CompressOneGroup(path, chaining.data(), blocks.data(), kBlocks);
+    } else {
+      CompressAllLanes(path, chaining.data(), blocks.data(), kBlocks);
     }
     benchmark::DoNotOptimize(chaining.data());
   }
   const auto total = static_cast<double>(state.iterations()) * static_cast<double>(bytes.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(total));
   state.counters["tsc_cycles_per_byte"] = static_cast<double>(__rdtsc() - start) / total;
+  state.counters["lanes"] = static_cast<double>(lanes);
 }
 
 void EachPath(benchmark::internal::Benchmark* b) {
@@ -182,7 +227,8 @@ BENCHMARK(Lanes)->Name("Lanes/Equal16x4MiB")->ArgsProduct({{0}, {0, 1, 2, 3}})->
 BENCHMARK(Lanes)->Name("Lanes/Mixed256")->ArgsProduct({{1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Equal16x4MiB/OpenSSL")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenSsl)->Name("Lanes/Mixed256/OpenSSL")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LaneBlocks)->Name("LaneBlocks")->Apply(EachPath);
+BENCHMARK(LaneBlocks)->Name("LaneBlocks")->ArgsProduct({{0, 1, 2, 3}, {0}});
+BENCHMARK(LaneBlocks)->Name("LaneBlocks/OneGroup")->ArgsProduct({{1, 2, 3}, {1}});
 BENCHMARK_CAPTURE(LanesAgainstOpenSsl, equal, 0)
     ->Name("Paired/Lanes_Equal16x4MiB_vs_OpenSSL")
     ->Apply(EachPath)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // 16 lanes in AVX2: two groups of 8 lanes, each in its own registers, step
 // by step side by side, so that one group's chain of dependent operations
-// runs while the other's waits. Built with -mavx2 (engine/CMakeLists.txt);
-// run only on a processor that has it.
+// runs while the other's waits; or one group of 8 alone. Built with
+// -mavx2 (engine/CMakeLists.txt); run only on a processor that has it.
 #include "engine/multi_lane_kernels.h"
 
 #if defined(__AVX2__)
@@ -15,47 +15,29 @@ namespace corvanta {
 
 namespace {
 
-// Two groups of 8 lanes.
-struct Twin {
-  __m256i lo;
-  __m256i hi;
+// One group of 8 lanes.
+struct One {
+  __m256i v;
 
-  static Twin Splat(std::uint32_t k) {
-    const __m256i v = _mm256_set1_epi32(static_cast<int>(k));
-    return {v, v};
-  }
+  static One Splat(std::uint32_t k) { return {_mm256_set1_epi32(static_cast<int>(k))}; }
 };
 
-inline Twin operator+(const Twin& a, const Twin& b) {
-  return {_mm256_add_epi32(a.lo, b.lo), _mm256_add_epi32(a.hi, b.hi)};
-}
-inline Twin operator&(const Twin& a, const Twin& b) {
-  return {_mm256_and_si256(a.lo, b.lo), _mm256_and_si256(a.hi, b.hi)};
-}
-inline Twin operator|(const Twin& a, const Twin& b) {
-  return {_mm256_or_si256(a.lo, b.lo), _mm256_or_si256(a.hi, b.hi)};
-}
-inline Twin operator^(const Twin& a, const Twin& b) {
-  return {_mm256_xor_si256(a.lo, b.lo), _mm256_xor_si256(a.hi, b.hi)};
-}
-inline Twin AndNot(const Twin& a, const Twin& b) {
-  return {_mm256_andnot_si256(a.lo, b.lo), _mm256_andnot_si256(a.hi, b.hi)};
-}
-inline Twin Not(const Twin& a) {
-  const __m256i ones = _mm256_set1_epi32(-1);
-  return {_mm256_xor_si256(a.lo, ones), _mm256_xor_si256(a.hi, ones)};
-}
+inline One operator+(const One& a, const One& b) { return {_mm256_add_epi32(a.v, b.v)}; }
+inline One operator&(const One& a, const One& b) { return {_mm256_and_si256(a.v, b.v)}; }
+inline One operator|(const One& a, const One& b) { return {_mm256_or_si256(a.v, b.v)}; }
+inline One operator^(const One& a, const One& b) { return {_mm256_xor_si256(a.v, b.v)}; }
+inline One AndNot(const One& a, const One& b) { return {_mm256_andnot_si256(a.v, b.v)}; }
+inline One Not(const One& a) { return {_mm256_xor_si256(a.v, _mm256_set1_epi32(-1))}; }
 
 template <int S>
-inline Twin Rotl(const Twin& a) {
-  return {_mm256_or_si256(_mm256_slli_epi32(a.lo, S), _mm256_srli_epi32(a.lo, 32 - S)),
-          _mm256_or_si256(_mm256_slli_epi32(a.hi, S), _mm256_srli_epi32(a.hi, 32 - S))};
+inline One Rotl(const One& a) {
+  return {_mm256_or_si256(_mm256_slli_epi32(a.v, S), _mm256_srli_epi32(a.v, 32 - S))};
 }
 
-// An empty instruction that takes and gives both registers: the sum
-// before it is formed here, whatever the compiler would re-associate.
-inline Twin Pin(Twin a) {
-  __asm__("" : "+x"(a.lo), "+x"(a.hi));
+// An empty instruction that takes and gives the register: the sum before
+// it is formed here, whatever the compiler would re-associate.
+inline One Pin(One a) {
+  __asm__("" : "+x"(a.v));
   return a;
 }
 
@@ -94,7 +76,11 @@ void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m25
 }  // namespace
 
 void CompressLanesAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  lane_rounds::CompressTwinGroups<Twin, kAvx2Lanes, LoadEight, StoreEight, LoadGroupWords>(state, blocks, count);
+  lane_rounds::CompressTwinGroups<One, kAvx2Group, LoadEight, StoreEight, LoadGroupWords>(state, blocks, count);
+}
+
+void CompressGroupAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  lane_rounds::CompressOneGroup<One, kAvx2Group, LoadEight, StoreEight, LoadGroupWords>(state, blocks, count);
 }
 
 }  // namespace corvanta
@@ -106,6 +92,10 @@ namespace corvanta {
 // Not an x86 build: the path is never chosen (engine/lane_path.h).
 void CompressLanesAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
   CompressLanesScalar(state, kAvx2Lanes, blocks, count);
+}
+
+void CompressGroupAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  CompressLanesScalar(state, kAvx2Group, blocks, count);
 }
 
 }  // namespace corvanta

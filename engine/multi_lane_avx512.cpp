@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // 32 lanes in AVX-512: two groups of 16 lanes, each in its own registers,
 // step by step side by side, so that one group's chain of dependent
-// operations runs while the other's waits. Each round's function is one
+// operations runs while the other's waits; or one group of 16 alone. Each
+// round's function is one
 // vpternlogd and each rotation one vprold. Built with -mavx512f
 // (engine/CMakeLists.txt); run only on a processor that has it.
 #include "engine/multi_lane_kernels.h"
@@ -23,35 +24,29 @@ namespace corvanta {
 
 namespace {
 
-// Two groups of 16 lanes.
-struct Twin {
-  __m512i lo;
-  __m512i hi;
+// One group of 16 lanes.
+struct One {
+  __m512i v;
 
-  static Twin Splat(std::uint32_t k) {
-    const __m512i v = _mm512_set1_epi32(static_cast<int>(k));
-    return {v, v};
-  }
+  static One Splat(std::uint32_t k) { return {_mm512_set1_epi32(static_cast<int>(k))}; }
 
   template <int kTable>
-  static Twin Ternary(const Twin& b, const Twin& c, const Twin& d) {
-    return {_mm512_ternarylogic_epi32(b.lo, c.lo, d.lo, kTable), _mm512_ternarylogic_epi32(b.hi, c.hi, d.hi, kTable)};
+  static One Ternary(const One& b, const One& c, const One& d) {
+    return {_mm512_ternarylogic_epi32(b.v, c.v, d.v, kTable)};
   }
 };
 
-inline Twin operator+(const Twin& a, const Twin& b) {
-  return {_mm512_add_epi32(a.lo, b.lo), _mm512_add_epi32(a.hi, b.hi)};
-}
+inline One operator+(const One& a, const One& b) { return {_mm512_add_epi32(a.v, b.v)}; }
 
 template <int S>
-inline Twin Rotl(const Twin& a) {
-  return {_mm512_rol_epi32(a.lo, S), _mm512_rol_epi32(a.hi, S)};
+inline One Rotl(const One& a) {
+  return {_mm512_rol_epi32(a.v, S)};
 }
 
-// An empty instruction that takes and gives both registers: the sum
-// before it is formed here, whatever the compiler would re-associate.
-inline Twin Pin(Twin a) {
-  __asm__("" : "+v"(a.lo), "+v"(a.hi));
+// An empty instruction that takes and gives the register: the sum before
+// it is formed here, whatever the compiler would re-associate.
+inline One Pin(One a) {
+  __asm__("" : "+v"(a.v));
   return a;
 }
 
@@ -100,7 +95,11 @@ void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m51
 }  // namespace
 
 void CompressLanesAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  lane_rounds::CompressTwinGroups<Twin, kAvx512Lanes, LoadSixteen, StoreSixteen, LoadGroupWords>(state, blocks, count);
+  lane_rounds::CompressTwinGroups<One, kAvx512Group, LoadSixteen, StoreSixteen, LoadGroupWords>(state, blocks, count);
+}
+
+void CompressGroupAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  lane_rounds::CompressOneGroup<One, kAvx512Group, LoadSixteen, StoreSixteen, LoadGroupWords>(state, blocks, count);
 }
 
 }  // namespace corvanta
@@ -112,6 +111,10 @@ namespace corvanta {
 // Not an x86 build: the path is never chosen (engine/lane_path.h).
 void CompressLanesAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
   CompressLanesScalar(state, kAvx512Lanes, blocks, count);
+}
+
+void CompressGroupAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  CompressLanesScalar(state, kAvx512Group, blocks, count);
 }
 
 }  // namespace corvanta

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scheduler of the multi-lane digest. Each round tops every busy lane
 // up to at least one whole block (reading, or padding a message that has
-// ended), runs the fewest whole blocks that any busy lane holds through the
-// block function of the path, and hands back the digest of every message
-// whose last block that was, refilling its lane at once. An idle lane reads
-// a busy lane's bytes, and its state is thrown away.
+// ended), runs the fewest whole blocks that any busy lane holds through a
+// block function, and hands back the digest of every message whose last
+// block that was, refilling its lane at once. The block function is the
+// path's for all its lanes while more than a group's are busy; with no
+// more, the busy lanes' states and blocks are gathered into the path's one
+// group, and scattered back after; a lone busy lane goes through the
+// scalar compression. An idle lane, or an idle place in the group, reads a
+// busy lane's bytes, and its state is thrown away.
 #include "engine/multi_lane_md5.h"
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "engine/block_layout.h"
+#include "engine/compression.h"
 #include "engine/md5_padding.h"
 #include "engine/multi_lane_kernels.h"
 
@@ -23,6 +28,21 @@ namespace {
 
 constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
 constexpr std::size_t kBlock = kBlockBytes;
+
+// The lanes of the path's one-group block function.
+std::size_t GroupLanes(LanePath path) {
+  switch (path) {
+    case LanePath::kAvx512:
+      return kAvx512Group;
+    case LanePath::kAvx2:
+      return kAvx2Group;
+    case LanePath::kSse2:
+      return kSse2Group;
+    case LanePath::kScalar:
+      break;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -35,7 +55,11 @@ MultiLaneMd5::MultiLaneMd5(LanePath path, std::size_t chunkBytes)
       lane_(lanes_),
       buffers_(lanes_ * chunkBytes),
       state_(4 * lanes_),
-      blocks_(lanes_) {
+      blocks_(lanes_),
+      group_(GroupLanes(path)),
+      busy_(lanes_),
+      groupState_(4 * group_),
+      groupBlocks_(group_) {
   if (!Supports(DetectCpuFeatures(), path)) {
     throw std::invalid_argument(std::string("this processor lacks ") + LanePathName(path));
   }
@@ -108,33 +132,80 @@ void MultiLaneMd5::Compress(std::size_t blocks) {
   }
 }
 
+void MultiLaneMd5::CompressAlone(std::size_t lane, std::size_t blocks) {
+  std::uint32_t words[4];
+  for (std::size_t w = 0; w < 4; ++w) {
+    words[w] = state_[w * lanes_ + lane];
+  }
+  CompressBlocks(words, BufferOf(lane) + lane_[lane].start, blocks);
+  for (std::size_t w = 0; w < 4; ++w) {
+    state_[w * lanes_ + lane] = words[w];
+  }
+}
+
+// The first `busy` lanes of busy_ (at least one, at most a group's) in
+// the path's one group: the places after them read the last one's bytes.
+void MultiLaneMd5::CompressInOneGroup(std::size_t busy, std::size_t blocks) {
+  for (std::size_t k = 0; k < group_; ++k) {
+    const std::size_t lane = busy_[std::min(k, busy - 1)];
+    for (std::size_t w = 0; w < 4; ++w) {
+      groupState_[w * group_ + k] = state_[w * lanes_ + lane];
+    }
+    groupBlocks_[k] = BufferOf(lane) + lane_[lane].start;
+  }
+  switch (path_) {
+    case LanePath::kAvx512:
+      CompressGroupAvx512(groupState_.data(), groupBlocks_.data(), blocks);
+      break;
+    case LanePath::kAvx2:
+      CompressGroupAvx2(groupState_.data(), groupBlocks_.data(), blocks);
+      break;
+    case LanePath::kSse2:
+      CompressGroupSse2(groupState_.data(), groupBlocks_.data(), blocks);
+      break;
+    case LanePath::kScalar:
+      CompressLanesScalar(groupState_.data(), group_, groupBlocks_.data(), blocks);
+      break;
+  }
+  for (std::size_t k = 0; k < busy; ++k) {
+    for (std::size_t w = 0; w < 4; ++w) {
+      state_[w * lanes_ + busy_[k]] = groupState_[w * group_ + k];
+    }
+  }
+}
+
 void MultiLaneMd5::Run(MessageSource& source) {
   for (std::size_t lane = 0; lane < lanes_; ++lane) {
     Start(source, lane);
   }
   for (;;) {
     std::size_t blocks = SIZE_MAX;
-    const std::uint8_t* busy = nullptr;
+    std::size_t busy = 0;
     for (std::size_t lane = 0; lane < lanes_; ++lane) {
       Prepare(source, lane);
       const Lane& l = lane_[lane];
       if (l.message) {
         blocks = std::min(blocks, (l.end - l.start) / kBlock);
-        busy = BufferOf(lane) + l.start;
+        busy_[busy++] = lane;
       }
     }
-    if (busy == nullptr) {
+    if (busy == 0) {
       return;
     }
-    for (std::size_t lane = 0; lane < lanes_; ++lane) {
-      blocks_[lane] = lane_[lane].message ? BufferOf(lane) + lane_[lane].start : busy;
-    }
-    Compress(blocks);
-    for (std::size_t lane = 0; lane < lanes_; ++lane) {
-      Lane& l = lane_[lane];
-      if (!l.message) {
-        continue;
+    if (busy == 1) {
+      CompressAlone(busy_[0], blocks);
+    } else if (busy <= group_) {
+      CompressInOneGroup(busy, blocks);
+    } else {
+      const std::uint8_t* some = BufferOf(busy_[0]) + lane_[busy_[0]].start;
+      for (std::size_t lane = 0; lane < lanes_; ++lane) {
+        blocks_[lane] = lane_[lane].message ? BufferOf(lane) + lane_[lane].start : some;
       }
+      Compress(blocks);
+    }
+    for (std::size_t k = 0; k < busy; ++k) {
+      const std::size_t lane = busy_[k];
+      Lane& l = lane_[lane];
       l.start += blocks * kBlock;
       if (l.padded && l.start == l.end) {
         Md5Bytes digest;

@@ -8,7 +8,9 @@
 //
 // A lane whose message ends is refilled with the source's next message at
 // once, so messages of unequal lengths keep every lane busy until the
-// source has none left.
+// source has none left. Once they run out, the lanes still busy go on in
+// one group of the path's lanes when they fit in it, and a lone one
+// through the scalar compression, each faster than among idle lanes.
 #pragma once
 
 #include <array>
@@ -78,6 +80,8 @@ class MultiLaneMd5 {
   void Prepare(MessageSource& source, std::size_t lane);
   void Pad(std::size_t lane);
   void Compress(std::size_t blocks);
+  void CompressAlone(std::size_t lane, std::size_t blocks);
+  void CompressInOneGroup(std::size_t busy, std::size_t blocks);
 
   LanePath path_;
   std::size_t lanes_;
@@ -86,6 +90,13 @@ class MultiLaneMd5 {
   PageAlignedBytes buffers_;          // the lanes' buffers, one after another, each chunk a multiple of 64 bytes
   std::vector<std::uint32_t> state_;  // word w of lane i at [w * lanes_ + i]
   std::vector<const std::uint8_t*> blocks_;
+  // The busy lanes of a round, in order, and when no more than a group's:
+  // their states (word w of the k-th at [w * group_ + k]) and blocks,
+  // gathered for the path's one-group block function.
+  std::size_t group_;
+  std::vector<std::size_t> busy_;
+  std::vector<std::uint32_t> groupState_;
+  std::vector<const std::uint8_t*> groupBlocks_;
 };
 
 }  // namespace corvanta

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The 64 steps of RFC 1321 over vectors of lanes, each lane one message:
 // the same round steps as the scalar compression (engine/compression.h),
-// written once for any vector type V. A vector file instantiates them with
-// its own type, whose operators work lane by lane in 32-bit words:
+// written once for any vector type V. A vector file gives the type of one
+// group of lanes in one register (its member v), whose operators work lane
+// by lane in 32-bit words:
 //   a + b, a & b, a | b, a ^ b    addition modulo 2^32 and bitwise logic
 //   AndNot(a, b)                  (NOT a) AND b
 //   Not(a)                        NOT a
@@ -173,35 +174,109 @@ inline void CompressBlock(V& A, V& B, V& C, V& D, const V (&x)[16]) {
   D = D + d;
 }
 
-// `count` blocks of every lane into the chaining state, for a vector type
-// Twin of two groups of kLanes / 2 lanes side by side (members lo and hi).
-// `state` holds word w of lane i at state[w * kLanes + i], and blocks[i]
-// points to lane i's first block. The vector file gives a group's access:
-//   Load(words)                    kLanes / 2 words into a group
-//   Store(words, group)            and back
-//   LoadWords(blocks, offset, x)   word j of each lane's block into x[j]
-template <typename Twin, std::size_t kLanes, auto Load, auto Store, auto LoadWords>
-inline void CompressTwinGroups(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  using Group = decltype(Twin::lo);
-  constexpr std::size_t kGroup = kLanes / 2;
-  Twin words[4];
+// Two groups side by side, each step of one next to the same step of the
+// other, so that one group's chain of dependent operations runs while the
+// other's waits: the group's operators applied to each.
+template <typename G>
+struct Pair {
+  G lo;
+  G hi;
+
+  static Pair Splat(std::uint32_t k) { return {G::Splat(k), G::Splat(k)}; }
+
+  template <int kTable>
+  requires HasTernaryLogic<G>
+  static Pair Ternary(const Pair& b, const Pair& c, const Pair& d) {
+    return {G::template Ternary<kTable>(b.lo, c.lo, d.lo), G::template Ternary<kTable>(b.hi, c.hi, d.hi)};
+  }
+};
+
+template <typename G>
+inline Pair<G> operator+(const Pair<G>& a, const Pair<G>& b) {
+  return {a.lo + b.lo, a.hi + b.hi};
+}
+template <typename G>
+inline Pair<G> operator&(const Pair<G>& a, const Pair<G>& b) {
+  return {a.lo & b.lo, a.hi & b.hi};
+}
+template <typename G>
+inline Pair<G> operator|(const Pair<G>& a, const Pair<G>& b) {
+  return {a.lo | b.lo, a.hi | b.hi};
+}
+template <typename G>
+inline Pair<G> operator^(const Pair<G>& a, const Pair<G>& b) {
+  return {a.lo ^ b.lo, a.hi ^ b.hi};
+}
+template <typename G>
+inline Pair<G> AndNot(const Pair<G>& a, const Pair<G>& b) {
+  return {AndNot(a.lo, b.lo), AndNot(a.hi, b.hi)};
+}
+template <typename G>
+inline Pair<G> Not(const Pair<G>& a) {
+  return {Not(a.lo), Not(a.hi)};
+}
+template <int S, typename G>
+inline Pair<G> Rotl(const Pair<G>& a) {
+  return {Rotl<S>(a.lo), Rotl<S>(a.hi)};
+}
+template <typename G>
+inline Pair<G> Pin(const Pair<G>& a) {
+  return {Pin(a.lo), Pin(a.hi)};
+}
+
+// The drivers below run `count` blocks of each lane into the chaining
+// state: `state` holds word w of lane i at state[w * lanes + i], and
+// blocks[i] points to lane i's first block. The vector file gives a
+// group's access, in its registers (the type of G::v):
+//   Load(words)                    kGroup words into a register
+//   Store(words, register)         and back
+//   LoadWords(blocks, offset, x)   word j of each of kGroup lanes' blocks into x[j]
+
+// One group of kGroup lanes.
+template <typename G, std::size_t kGroup, auto Load, auto Store, auto LoadWords>
+inline void CompressOneGroup(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  using Register = decltype(G::v);
+  G words[4];
   for (std::size_t w = 0; w < 4; ++w) {
-    words[w] = {Load(state + w * kLanes), Load(state + w * kLanes + kGroup)};
+    words[w] = {Load(state + w * kGroup)};
   }
   for (std::size_t n = 0; n < count; ++n) {
-    Group lo[16];
-    Group hi[16];
-    LoadWords(blocks, 64 * n, lo);
-    LoadWords(blocks + kGroup, 64 * n, hi);
-    Twin x[16];
+    Register loaded[16];
+    LoadWords(blocks, 64 * n, loaded);
+    G x[16];
     for (std::size_t j = 0; j < 16; ++j) {
-      x[j] = {lo[j], hi[j]};
+      x[j] = {loaded[j]};
     }
     CompressBlock(words[0], words[1], words[2], words[3], x);
   }
   for (std::size_t w = 0; w < 4; ++w) {
-    Store(state + w * kLanes, words[w].lo);
-    Store(state + w * kLanes + kGroup, words[w].hi);
+    Store(state + w * kGroup, words[w].v);
+  }
+}
+
+// Two groups of kGroup lanes, 2 * kGroup lanes in all, interleaved as a Pair.
+template <typename G, std::size_t kGroup, auto Load, auto Store, auto LoadWords>
+inline void CompressTwinGroups(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  using Register = decltype(G::v);
+  constexpr std::size_t kLanes = 2 * kGroup;
+  Pair<G> words[4];
+  for (std::size_t w = 0; w < 4; ++w) {
+    words[w] = {{Load(state + w * kLanes)}, {Load(state + w * kLanes + kGroup)}};
+  }
+  for (std::size_t n = 0; n < count; ++n) {
+    Register lo[16];
+    Register hi[16];
+    LoadWords(blocks, 64 * n, lo);
+    LoadWords(blocks + kGroup, 64 * n, hi);
+    Pair<G> x[16];
+    for (std::size_t j = 0; j < 16; ++j) {
+      x[j] = {{lo[j]}, {hi[j]}};
+    }
+    CompressBlock(words[0], words[1], words[2], words[3], x);
+  }
+  for (std::size_t w = 0; w < 4; ++w) {
+    Store(state + w * kLanes, words[w].lo.v);
+    Store(state + w * kLanes + kGroup, words[w].hi.v);
   }
 }
 

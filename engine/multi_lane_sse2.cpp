@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // 8 lanes in SSE2: two groups of 4 lanes, each in its own registers, step
 // by step side by side, so that one group's chain of dependent operations
-// runs while the other's waits. Built with -msse2 (engine/CMakeLists.txt);
-// run only on a processor that has it.
+// runs while the other's waits; or one group of 4 alone. Built with
+// -msse2 (engine/CMakeLists.txt); run only on a processor that has it.
 #include "engine/multi_lane_kernels.h"
 
 #if defined(__SSE2__)
@@ -15,39 +15,29 @@ namespace corvanta {
 
 namespace {
 
-// Two groups of 4 lanes.
-struct Twin {
-  __m128i lo;
-  __m128i hi;
+// One group of 4 lanes.
+struct One {
+  __m128i v;
 
-  static Twin Splat(std::uint32_t k) {
-    const __m128i v = _mm_set1_epi32(static_cast<int>(k));
-    return {v, v};
-  }
+  static One Splat(std::uint32_t k) { return {_mm_set1_epi32(static_cast<int>(k))}; }
 };
 
-inline Twin operator+(const Twin& a, const Twin& b) { return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)}; }
-inline Twin operator&(const Twin& a, const Twin& b) { return {_mm_and_si128(a.lo, b.lo), _mm_and_si128(a.hi, b.hi)}; }
-inline Twin operator|(const Twin& a, const Twin& b) { return {_mm_or_si128(a.lo, b.lo), _mm_or_si128(a.hi, b.hi)}; }
-inline Twin operator^(const Twin& a, const Twin& b) { return {_mm_xor_si128(a.lo, b.lo), _mm_xor_si128(a.hi, b.hi)}; }
-inline Twin AndNot(const Twin& a, const Twin& b) {
-  return {_mm_andnot_si128(a.lo, b.lo), _mm_andnot_si128(a.hi, b.hi)};
-}
-inline Twin Not(const Twin& a) {
-  const __m128i ones = _mm_set1_epi32(-1);
-  return {_mm_xor_si128(a.lo, ones), _mm_xor_si128(a.hi, ones)};
-}
+inline One operator+(const One& a, const One& b) { return {_mm_add_epi32(a.v, b.v)}; }
+inline One operator&(const One& a, const One& b) { return {_mm_and_si128(a.v, b.v)}; }
+inline One operator|(const One& a, const One& b) { return {_mm_or_si128(a.v, b.v)}; }
+inline One operator^(const One& a, const One& b) { return {_mm_xor_si128(a.v, b.v)}; }
+inline One AndNot(const One& a, const One& b) { return {_mm_andnot_si128(a.v, b.v)}; }
+inline One Not(const One& a) { return {_mm_xor_si128(a.v, _mm_set1_epi32(-1))}; }
 
 template <int S>
-inline Twin Rotl(const Twin& a) {
-  return {_mm_or_si128(_mm_slli_epi32(a.lo, S), _mm_srli_epi32(a.lo, 32 - S)),
-          _mm_or_si128(_mm_slli_epi32(a.hi, S), _mm_srli_epi32(a.hi, 32 - S))};
+inline One Rotl(const One& a) {
+  return {_mm_or_si128(_mm_slli_epi32(a.v, S), _mm_srli_epi32(a.v, 32 - S))};
 }
 
-// An empty instruction that takes and gives both registers: the sum
-// before it is formed here, whatever the compiler would re-associate.
-inline Twin Pin(Twin a) {
-  __asm__("" : "+x"(a.lo), "+x"(a.hi));
+// An empty instruction that takes and gives the register: the sum before
+// it is formed here, whatever the compiler would re-associate.
+inline One Pin(One a) {
+  __asm__("" : "+x"(a.v));
   return a;
 }
 
@@ -77,7 +67,11 @@ void LoadGroupWords(const std::uint8_t* const* blocks, std::size_t offset, __m12
 }  // namespace
 
 void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
-  lane_rounds::CompressTwinGroups<Twin, kSse2Lanes, LoadFour, StoreFour, LoadGroupWords>(state, blocks, count);
+  lane_rounds::CompressTwinGroups<One, kSse2Group, LoadFour, StoreFour, LoadGroupWords>(state, blocks, count);
+}
+
+void CompressGroupSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  lane_rounds::CompressOneGroup<One, kSse2Group, LoadFour, StoreFour, LoadGroupWords>(state, blocks, count);
 }
 
 }  // namespace corvanta
@@ -89,6 +83,10 @@ namespace corvanta {
 // Not an x86 build: the path is never chosen (engine/lane_path.h).
 void CompressLanesSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
   CompressLanesScalar(state, kSse2Lanes, blocks, count);
+}
+
+void CompressGroupSse2(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count) {
+  CompressLanesScalar(state, kSse2Group, blocks, count);
 }
 
 }  // namespace corvanta

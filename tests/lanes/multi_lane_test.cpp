@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -157,6 +158,48 @@ TEST_P(MultiLaneDigest, KeepsIdleLanesOutOfTheDigests) {
       messages.push_back(Pattern(1000 * i + 100, static_cast<std::uint32_t>(i)));
     }
     ExpectExact(messages, DigestsInLanes(messages, GetParam()));
+  }
+}
+
+// Once the source runs out, the lanes drain one by one (every message a
+// different number of blocks long), so that one run goes through every
+// block function of the path: all its lanes while more than a group's are
+// busy, the busy ones gathered into its one group, and the last one alone
+// through the scalar compression. Message counts: one (alone from the
+// start), a group's (the group from the start), one more than a group's,
+// all the lanes, and more than the lanes (refilled, then drained). One
+// message fails part way while the lanes drain, which leaves its place
+// idle among the busy ones.
+TEST_P(MultiLaneDigest, IsExactAsTheBusyLanesDrainThroughEachBlockFunction) {
+  const std::size_t lanes = LaneCount(GetParam());
+  const std::size_t group = std::max<std::size_t>(1, lanes / 2);
+  for (const std::size_t count : {std::size_t{1}, group, group + 1, lanes, lanes + group + 3}) {
+    Messages messages;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Lengths apart by more than a block, in an order that is not theirs.
+      const std::size_t rank = (i * 7 + 3) % count;
+      messages.push_back(Pattern(2000 + 131 * rank + rank % 3, static_cast<std::uint32_t>(i + 77)));
+    }
+    for (const std::size_t chunk : {std::size_t{128}, MultiLaneMd5::kDefaultChunkBytes}) {
+      std::vector<std::span<const std::uint8_t>> views(messages.begin(), messages.end());
+      LaneMessages source(views);
+      source.SetReadSizes({4096, 100, 65, 1000});
+      const std::size_t failing = count / 2;
+      if (count > 2) {
+        source.FailAfter(failing, messages[failing].size() - 10);
+      }
+      MultiLaneMd5(GetParam(), chunk).Run(source);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (count > 2 && i == failing) {
+          EXPECT_FALSE(source.Digests()[i].has_value()) << count << " messages, chunk " << chunk;
+          continue;
+        }
+        ASSERT_TRUE(source.Digests()[i].has_value()) << count << " messages, chunk " << chunk << ", message " << i;
+        EXPECT_EQ(Hex(*source.Digests()[i]), ScalarDigest(messages[i]))
+            << count << " messages, chunk " << chunk << ", message " << i;
+        EXPECT_EQ(source.TimesDigested()[i], 1);
+      }
+    }
   }
 }
 
