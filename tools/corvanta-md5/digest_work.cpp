@@ -285,11 +285,6 @@ namespace {
 // The most files in one batch: enough that the lanes stay full between
 // the files, few enough that the paths and results stay small.
 constexpr std::size_t kMostFilesInBatch = 1024;
-// The fewest files of a thread's batch: the 8 that fill SSE2's lanes, which
-// take a batch of 8 or fewer. A thread of 16 files (AVX2's lanes) digests
-// more bytes a second, but on many cores the files end sooner spread over
-// twice as many threads.
-constexpr std::size_t kFilesToFillTheLanes = 8;
 // The most files that one thread's batch holds open: one a lane of the
 // widest path, AVX-512's 32; and some for the process's own.
 constexpr std::size_t kMostFilesOpenInABatch = 32;
@@ -360,15 +355,15 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
       bool made = false;  // a thread that finds nothing left makes no object
       for (;;) {
         // A share of what is left, so that the threads run out together,
-        // but enough files to fill the lanes: a thread with fewer leaves
-        // most of its lanes idle, and a few full threads end sooner than
-        // many partly empty ones. Nor less than an equal part of all the
-        // files, up to the widest path's lanes: on 2 threads, 64 files go
-        // 32 and 32, not 32, 16, 8 and 8 that would leave three quarters
-        // of AVX-512's lanes idle in the later batches.
+        // but no less than an equal part of all the files, up to the
+        // widest path's lanes: on 2 threads, 64 files go 32 and 32, not
+        // 32, 16, 8 and 8 that would leave three quarters of AVX-512's
+        // lanes idle in the later batches; and on 15, 5 files to each of
+        // 13 threads, where a batch's few busy lanes run in one group of
+        // the path's lanes, each faster than in full lanes.
         const std::size_t seen = next.load();
         const std::size_t left = seen < inputs.size() ? inputs.size() - seen : 0;
-        const std::size_t fewest = std::max(kFilesToFillTheLanes, std::min(kMostFilesOpenInABatch, equalPart));
+        const std::size_t fewest = std::min(kMostFilesOpenInABatch, equalPart);
         const std::size_t share = std::clamp<std::size_t>((left + threads - 1) / threads, fewest, kMostFilesInBatch);
         const std::size_t first = next.fetch_add(share);
         if (first >= inputs.size()) {

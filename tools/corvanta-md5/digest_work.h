@@ -96,7 +96,8 @@ void DigestFileBatch(DigestClient& client, std::span<const DigestInput> files, c
 // reason. With `jobs` above 1 the files are digested on up to `jobs` worker
 // threads, each taking the next batch of inputs (a share of those left
 // that shrinks as they run out, so that the threads end together, but
-// never fewer than fill the lanes) and each with an object of its own from
+// never fewer than an equal part of all, up to the widest path's lanes)
+// and each with an object of its own from
 // the class object once it has a batch (on Windows each in an apartment of
 // its own); standard input is always read by the calling thread with
 // `client`, when its turn comes.
