@@ -582,7 +582,7 @@ group_jobs() {
   run_into many --jobs=64 -f "${names[@]}"
   same "more threads than files" serial many
   run_into spread -j 16 -f "${names[@]}"
-  same "-j 16: shares of 3 files, one to each thread" serial spread
+  same "-j 16: shares of 3 and 2 files, one to each thread" serial spread
   run_into registers --registers -f "${names[@]}"
   run_into registers_jobs -j7 --registers -f "${names[@]}"
   same "-j with --registers" registers registers_jobs

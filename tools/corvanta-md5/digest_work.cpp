@@ -290,6 +290,14 @@ constexpr std::size_t kMostFilesInBatch = 1024;
 constexpr std::size_t kMostFilesOpenInABatch = 32;
 constexpr std::size_t kDescriptorsOfTheProcess = 16;
 
+// The equal part of `count` inputs on `threads` threads that starts at
+// `position` when the parts lie one after another: the first count %
+// threads parts one input longer, so that every thread has one.
+std::size_t EqualPartAt(std::size_t position, std::size_t count, unsigned threads) {
+  const std::size_t least = count / threads;
+  return position < (count % threads) * (least + 1) ? least + 1 : std::max<std::size_t>(least, 1);
+}
+
 // Digests inputs[first, end) in order: each run of files that follow one
 // another as one batch, anything else through DigestOne; standard input
 // is skipped when `skipStandardInput`. Calls done(i) for each input digested.
@@ -343,7 +351,6 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
   Completions completions(inputs.size());
   std::atomic<std::size_t> next{0};
   ReserveDescriptors(threads * kMostFilesOpenInABatch + kDescriptorsOfTheProcess);
-  const std::size_t equalPart = (inputs.size() + threads - 1) / threads;
   {
     // Everything that this body calls either cannot throw or is caught in
     // it, so that every input gets its outcome and nothing leaves the thread.
@@ -359,11 +366,12 @@ void DigestInOrder(std::span<const DigestInput> inputs, unsigned jobs, const Dig
         // widest path's lanes: on 2 threads, 64 files go 32 and 32, not
         // 32, 16, 8 and 8 that would leave three quarters of AVX-512's
         // lanes idle in the later batches; and on 15, 5 files to each of
-        // 13 threads, where a batch's few busy lanes run in one group of
-        // the path's lanes, each faster than in full lanes.
+        // 4 threads and 4 to each of 11, where a batch's few busy lanes
+        // run in one group of the path's lanes, each faster than in full
+        // lanes, and every core reads files.
         const std::size_t seen = next.load();
         const std::size_t left = seen < inputs.size() ? inputs.size() - seen : 0;
-        const std::size_t fewest = std::min(kMostFilesOpenInABatch, equalPart);
+        const std::size_t fewest = std::min(kMostFilesOpenInABatch, EqualPartAt(seen, inputs.size(), threads));
         const std::size_t share = std::clamp<std::size_t>((left + threads - 1) / threads, fewest, kMostFilesInBatch);
         const std::size_t first = next.fetch_add(share);
         if (first >= inputs.size()) {
