@@ -140,8 +140,8 @@ Drained DrainPlain(PatternSource& source) {
 }
 
 std::vector<std::uint8_t> Pattern(std::uint64_t length) {
-  std::vector<std::uint8_t> bytes(length);
-  for (std::uint64_t i = 0; i < length; ++i) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = PatternByte(i);
   }
   return bytes;
