@@ -36,11 +36,12 @@ inline constexpr std::size_t kLaneChunkBytes = std::size_t{16} * 1024;
 // between its steps. Four chunks of 512 KiB let the reader sleep until half
 // the ring is free, so that each wake (a call to the system that costs the
 // compressing thread several microseconds) brings 1 MiB; smaller chunks or
-// rings wake it more often and gain less. Below a few MiB the thread's
-// start is a larger share of the time.
+// rings wake it more often and gain less. Below 8 MiB the thread's start
+// and the wait for its first chunk cost about what the copies it moves
+// save (on a file of 4 MiB they cost more).
 inline constexpr std::size_t kReadAheadChunkBytes = std::size_t{512} * 1024;
 inline constexpr std::size_t kReadAheadChunks = 4;
-inline constexpr std::int64_t kReadAheadMinBytes = std::int64_t{4} << 20;
+inline constexpr std::int64_t kReadAheadMinBytes = std::int64_t{8} << 20;
 
 class FileChunks {
  public:

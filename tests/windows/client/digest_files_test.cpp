@@ -63,7 +63,7 @@ TEST_F(DigestFiles, FilesOfKnownContent) {
 }
 
 // Files on either side of the length from which HashFile reads ahead on
-// a thread of its own (4 MiB), the longer one past its ring of 2 MiB; and
+// a thread of its own (8 MiB), the longer one past its ring of 2 MiB; and
 // the longer one as the lone file of HashFiles.
 TEST_F(DigestFiles, LongFilesReadAhead) {
   const auto pattern = [](std::size_t length) {
@@ -73,10 +73,10 @@ TEST_F(DigestFiles, LongFilesReadAhead) {
     }
     return bytes;
   };
-  EXPECT_EQ(DigestOf(folder_.Write(L"under.bin", pattern((std::size_t{4} << 20) - 1))),
-            "f7cb6a6178a4a6efa63ce82118d3bb9e");
-  const std::wstring longer = folder_.Write(L"over.bin", pattern((std::size_t{6} << 20) + 1));
-  EXPECT_EQ(DigestOf(longer), "8fcdbacbe4e110880c134cbb9414c233");
+  EXPECT_EQ(DigestOf(folder_.Write(L"under.bin", pattern((std::size_t{8} << 20) - 1))),
+            "6a07a8d65f9f142a0987ee525f7117d4");
+  const std::wstring longer = folder_.Write(L"over.bin", pattern((std::size_t{10} << 20) + 1));
+  EXPECT_EQ(DigestOf(longer), "f06b414fd93e338f2e479f7d336ec57a");
   Variant digests;
   ASSERT_EQ(object_->HashFiles(TextArrayVariant({longer}).Get(), digests.Out()), S_OK);
   ASSERT_TRUE((digests.Type() & VT_ARRAY) != 0);
@@ -84,7 +84,7 @@ TEST_F(DigestFiles, LongFilesReadAhead) {
   Variant element;
   ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&digests.Get()), &index, element.Out()), S_OK);
   ASSERT_EQ(element.Type(), VT_BSTR);
-  EXPECT_EQ(Ascii(std::wstring(V_BSTR(&element.Get()))), "8fcdbacbe4e110880c134cbb9414c233");
+  EXPECT_EQ(Ascii(std::wstring(V_BSTR(&element.Get()))), "f06b414fd93e338f2e479f7d336ec57a");
 }
 
 // Just over what the class MD5 reads, on either module.
