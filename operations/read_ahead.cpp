@@ -275,7 +275,7 @@ std::span<const std::uint8_t> ReadAhead::Next() {
     return {state.Slot(chunk), state.lengths[chunk % state.chunks]};
   }
   if (state.failure) {
-    throw *state.failure;
+    throw RuntimeError(*state.failure);
   }
   return {};
 }
