@@ -2,9 +2,10 @@
 // The standard MD5 of files of any size, read in constant memory.
 //
 // FileChunks is one open file that yields its content chunk by chunk to
-// one context, read ahead on a thread of its own for a long file; many files at once are read straight into the buffers
-// of the multi-lane digest's lanes. Failures are the file stream's runtime errors (53, 57, 67, 70, 75, 7), each
-// describing the file.
+// one context, read ahead on a thread of its own for a long file; many
+// files at once are read straight into the buffers of the multi-lane
+// digest's lanes. Failures are the file stream's runtime errors (53, 57,
+// 67, 70, 75, 7), each describing the file.
 #pragma once
 
 #include <cstddef>
