@@ -4,6 +4,7 @@
 // whose build's C++ library has neither std::thread nor std::mutex.
 #include "operations/read_ahead.h"
 
+#include <exception>
 #include <new>
 #include <optional>
 #include <utility>
@@ -20,7 +21,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #endif
 
@@ -105,7 +105,8 @@ class Monitor {
   bool StartThread(void (*body)(void*), void* context) {
     try {
       thread_ = std::thread(body, context);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+      // No thread (std::system_error), or no memory for its start.
       return false;
     }
     return true;
