@@ -19,8 +19,9 @@
 #   the median of the rounds' ratios of median times.
 #
 # - against the machine's limits and more peers: `--standard -f` on 1 GiB
-#   against openssl md5 and md5sum, and against -f on the largest file
-#   (CASES=standard); 64 files of 4 MiB against cat, rhash and md5deep on
+#   against openssl md5 and md5sum on one core, and on two cores (where it
+#   reads ahead) against openssl md5 on one of them, and against -f on the
+#   largest file (CASES=standard); 64 files of 4 MiB against cat, rhash and md5deep on
 #   one core, on every core and on two (CASES=limits); 10,000 files of
 #   4 KiB against the minimal reader (bench/minimal_reader.c), md5sum and
 #   md5deep (CASES=small); and, only when asked for, HashFiles of the
@@ -279,9 +280,11 @@ limit_fraction() {
 }
 
 # HashFile as users run it: --standard -f on 1 GiB against openssl md5 and
-# md5sum; then --standard -f against -f on the largest file that -f takes.
+# md5sum, all on one core; then on two cores, where the digest reads the
+# file ahead on its second thread, against openssl md5 on the first of
+# them; then --standard -f against -f on the largest file that -f takes.
 standard_file() {
-  local gibibyte largest core
+  local gibibyte largest core cores
   gibibyte=$(bench_gibibyte_file)
   largest=$(bench_largest_file)
   if [ "$("$client" --standard -f "$gibibyte" | awk '{ print $1 }')" != "$(md5sum "$gibibyte" | awk '{ print $1 }')" ]; then
@@ -289,8 +292,10 @@ standard_file() {
     exit 1
   fi
   cat "$gibibyte" "$largest" >/dev/null
-  core=$(bench_idle_cores 1)
+  cores=$(bench_idle_cores 2)
+  core=${cores%%,*}
   standard_ours() { taskset -c "$core" "$client" --standard -f "$gibibyte"; }
+  standard_two() { taskset -c "$cores" "$client" --standard -f "$gibibyte"; }
   standard_openssl() { taskset -c "$core" openssl md5 "$gibibyte"; }
   standard_md5sum() { taskset -c "$core" md5sum "$gibibyte"; }
   standard_largest() { taskset -c "$core" "$client" --standard -f "$largest"; }
@@ -299,6 +304,8 @@ standard_file() {
   machine_banner
   paired "corvanta-md5 --standard -f|openssl md5" 1.1 standard_ours standard_openssl
   paired "corvanta-md5 --standard -f|md5sum" "" standard_ours standard_md5sum
+  bench_banner "$rounds alternating rounds on 1 GiB, corvanta-md5 on cores $cores (reading ahead), openssl md5 on core $core"
+  paired "corvanta-md5 --standard -f on 2 cores|openssl md5" 1.1 standard_two standard_openssl
   bench_banner "$rounds alternating rounds on $LARGEST_FILE_BYTES bytes, both on core $core"
   paired "corvanta-md5 --standard -f|corvanta-md5 -f" 0.95 standard_largest class_largest
 }

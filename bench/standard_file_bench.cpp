@@ -49,8 +49,13 @@ void HashFileChunks(benchmark::State& state) {
   }
   const Utf16Text name = Utf8ToUtf16(path);
   const auto chunkBytes = static_cast<std::size_t>(state.range(0));
+  const auto readAheadChunks = static_cast<std::size_t>(state.range(1));
   for (auto _ : state) {
-    FileChunks file(name, chunkBytes);
+    FileChunks file(name, chunkBytes, readAheadChunks);
+    if (readAheadChunks != 0 && !file.ReadsAhead()) {
+      state.SkipWithError("no thread to read ahead");
+      break;
+    }
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
       context.Update(chunk);
@@ -96,13 +101,13 @@ void HashFileRatio(benchmark::State& state) {
 BENCHMARK(HashFileRatio)->Name("Paired/HashFile_1GiB_vs_OpenSSL")->Unit(benchmark::kMillisecond);
 BENCHMARK(HashFileStandard)->Name("HashFile/Standard")->Unit(benchmark::kMillisecond);
 BENCHMARK(HashFileOpenSSL)->Name("HashFile/OpenSSL")->Unit(benchmark::kMillisecond);
+// Read by the caller's thread (0 chunks ahead), and read ahead on a thread
+// of its own into a ring of 2 to 8 chunks.
 BENCHMARK(HashFileChunks)
     ->Name("HashFile/ChunkBytes")
-    ->Arg(16 << 10)
-    ->Arg(64 << 10)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Arg(4 << 20)
+    ->ArgNames({"bytes", "ahead"})
+    ->ArgsProduct({{16 << 10, 64 << 10, 256 << 10, 1 << 20, 4 << 20}, {0}})
+    ->ArgsProduct({{64 << 10, 128 << 10, 256 << 10, 512 << 10, 1 << 20}, {2, 4, 8}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

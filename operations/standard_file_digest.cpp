@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "component/runtime/system_file.h"
 #include "engine/lane_path.h"
 #include "engine/multi_lane_md5.h"
 #include "operations/open_digest_files.h"
@@ -37,14 +38,15 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
-  // Opens the file at `path`. When no more files may be open (error 67) and
+  // Opens the file at `path` (with `more` for the file's constructor). When no more files may be open (error 67) and
   // `mayWait`, waits for a file that another digest holds to close and
   // tries again; the 67 stands once no digest holds a file.
-  void Open(TextView path, bool mayWait) {
+  template <typename... More>
+  void Open(TextView path, bool mayWait, const More&... more) {
     for (;;) {
       const std::uint64_t mark = open_digest_files::Opening();
       try {
-        OutOfMemoryAsError([&] { return &file_.emplace(path); });
+        OutOfMemoryAsError([&] { return &file_.emplace(path, more...); });
         return;
       } catch (const RuntimeError& error) {
         open_digest_files::NotOpened();
@@ -71,21 +73,38 @@ class HeldFile {
 
 }  // namespace
 
-FileChunks::FileChunks(TextView path, std::size_t chunkBytes) : file_(path), chunk_(chunkBytes) {
-  if (chunk_.data() == nullptr) {
-    Raise(ErrorNumber::OutOfMemory);
+FileChunks::FileChunks(TextView path, std::size_t chunkBytes, std::size_t readAheadChunks) : file_(path), chunk_(0) {
+  if (readAheadChunks >= 2) {
+    ahead_ = ReadAhead::Start(source_, chunkBytes, readAheadChunks);
+  }
+  if (ahead_ == nullptr) {
+    chunk_ = PageAlignedBytes(chunkBytes);
+    if (chunk_.data() == nullptr) {
+      Raise(ErrorNumber::OutOfMemory);
+    }
   }
 }
 
 std::span<const std::uint8_t> FileChunks::Next() {
-  const std::size_t count = file_.Read({chunk_.data(), chunk_.size()});
-  return {chunk_.data(), count};
+  std::span<const std::uint8_t> chunk;
+  if (ahead_ != nullptr) {
+    chunk = ahead_->Next();
+  } else {
+    chunk = {chunk_.data(), file_.Read({chunk_.data(), chunk_.size()})};
+  }
+  yielded_ += chunk.size();
+  return chunk;
+}
+
+std::size_t ReadAheadChunksFor(std::int64_t length) {
+  return length >= kReadAheadMinBytes && MayRunOnSeveralProcessors() ? kReadAheadChunks : 0;
 }
 
 Md5Bytes StandardFileDigest(TextView path) {
   return OutOfMemoryAsError([path] {
+    const std::size_t ahead = ReadAheadChunksFor(RegularFileLength(path).value_or(0));
     HeldFile<FileChunks> held;
-    held.Open(path, true);
+    held.Open(path, true, ahead != 0 ? kReadAheadChunkBytes : kFileChunkBytes, ahead);
     FileChunks& file = *held;
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {

@@ -2,9 +2,10 @@
 // The standard MD5 of files of any size, read in constant memory.
 //
 // FileChunks is one open file that yields its content chunk by chunk to
-// one context; many files at once are read straight into the buffers of
-// the multi-lane digest's lanes. Failures are the file stream's runtime
-// errors (53, 57, 67, 70, 75, 7), each describing the file.
+// one context, read ahead on a thread of its own for a long file; many
+// files at once are read straight into the buffers of the multi-lane
+// digest's lanes. Failures are the file stream's runtime errors (53, 57,
+// 67, 70, 75, 7), each describing the file.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "component/runtime/short_text.h"
 #include "engine/page_aligned_bytes.h"
 #include "engine/standard_md5.h"
+#include "operations/read_ahead.h"
 
 namespace corvanta {
 
@@ -28,23 +30,61 @@ inline constexpr std::size_t kFileChunkBytes = std::size_t{256} * 1024;
 // once: the lanes' buffers together stay within the second-level cache.
 inline constexpr std::size_t kLaneChunkBytes = std::size_t{16} * 1024;
 
+// The ring that StandardFileDigest reads a file into ahead of the
+// compression, on a thread of its own, for files of at least
+// kReadAheadMinBytes when the process may run on several processors: the
+// system's copy of each chunk then runs beside the compression instead of
+// between its steps. Four chunks of 512 KiB let the reader sleep until half
+// the ring is free, so that each wake (a call to the system that costs the
+// compressing thread several microseconds) brings 1 MiB; smaller chunks or
+// rings wake it more often and gain less. Below 8 MiB the thread's start
+// and the wait for its first chunk cost about what the copies it moves
+// save (on a file of 4 MiB they cost more).
+inline constexpr std::size_t kReadAheadChunkBytes = std::size_t{512} * 1024;
+inline constexpr std::size_t kReadAheadChunks = 4;
+inline constexpr std::int64_t kReadAheadMinBytes = std::int64_t{8} << 20;
+
 class FileChunks {
  public:
   // Opens the file and allocates one chunk of `chunkBytes` for it, which
-  // starts on a page boundary.
-  explicit FileChunks(TextView path, std::size_t chunkBytes = kFileChunkBytes);
+  // starts on a page boundary. With `readAheadChunks` of 2 or more, a ring
+  // of that many chunks instead, which a thread of its own fills ahead of
+  // Next (read_ahead.h), or the one chunk when no thread or memory for the
+  // ring can be had.
+  explicit FileChunks(TextView path, std::size_t chunkBytes = kFileChunkBytes, std::size_t readAheadChunks = 0);
 
   // The next bytes of the file, up to one chunk, valid until the next
-  // call; empty at the end of the file.
+  // call; empty at the end of the file. A read that fails raises its error
+  // here, on the caller's thread, also when it failed on the reader's.
   std::span<const std::uint8_t> Next();
 
   // The bytes yielded so far.
-  std::uint64_t BytesRead() const { return file_.BytesRead(); }
+  std::uint64_t BytesRead() const { return yielded_; }
+
+  // Whether a thread reads the chunks ahead.
+  bool ReadsAhead() const { return ahead_ != nullptr; }
 
  private:
+  class Source final : public ChunkSource {
+   public:
+    explicit Source(FileStream& file) : file_(file) {}
+    std::size_t Read(std::span<std::uint8_t> into) override { return file_.Read(into); }
+
+   private:
+    FileStream& file_;
+  };
+
   FileStream file_;
+  Source source_{file_};
   PageAlignedBytes chunk_;  // on a page boundary, as the system copies fastest into
+  std::uint64_t yielded_ = 0;
+  std::unique_ptr<ReadAhead> ahead_;  // last, so that its thread ends before the file closes
 };
+
+// The chunks of the ring that StandardFileDigest reads a file of `length`
+// bytes into: kReadAheadChunks for a long file when the process may run on
+// several processors, else none (it reads chunks of kFileChunkBytes itself).
+std::size_t ReadAheadChunksFor(std::int64_t length);
 
 // The digest of the whole file at `path`. When no more files may be open,
 // it waits for a file that another digest of the process holds to close;

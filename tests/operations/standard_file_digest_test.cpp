@@ -59,6 +59,23 @@ ErrorNumber FailureOf(const Utf16Text& path, const std::string& reason) {
   return error.Number();
 }
 
+// The failure of a read that the reader thread makes is the one that the
+// caller's own read raises: the same number and description.
+void ExpectTheSameFailureReadAhead(const Utf16Text& path) {
+  const auto failure = [&](std::size_t ring) {
+    return ErrorRaisedBy([&] {
+      FileChunks file(path, kFileChunkBytes, ring);
+      EXPECT_EQ(file.ReadsAhead(), ring != 0);
+      while (!file.Next().empty()) {
+      }
+    });
+  };
+  const RuntimeError plain = failure(0);
+  const RuntimeError ahead = failure(kReadAheadChunks);
+  EXPECT_EQ(ahead.Number(), plain.Number());
+  EXPECT_EQ(DescriptionOf(ahead), DescriptionOf(plain));
+}
+
 class StandardFileDigestTest : public ::testing::Test {
  protected:
   TempDirectory dir_;
@@ -98,6 +115,55 @@ TEST_F(StandardFileDigestTest, EveryChunkStartsOnAPageBoundary) {
   }
 }
 
+// Every byte of the file, in order, from the chunks that Next gives.
+std::vector<std::uint8_t> ChunksOf(FileChunks& file, std::size_t chunkBytes) {
+  std::vector<std::uint8_t> read;
+  for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
+    EXPECT_LE(chunk.size(), chunkBytes);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.data()) % PageAlignedBytes::kAlignment, 0u);
+    read.insert(read.end(), chunk.begin(), chunk.end());
+  }
+  return read;
+}
+
+// Read ahead on a thread of its own into rings of 2 and 4 chunks, a file
+// gives the bytes that the caller's own reads give, around the chunks and
+// the ring.
+TEST_F(StandardFileDigestTest, AFileReadAheadYieldsItsChunksInOrder) {
+  constexpr std::size_t chunk = 4096;
+  for (const std::size_t length :
+       {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 4 * chunk, 4 * chunk + 1, 37 * chunk + 5}) {
+    const auto bytes = Pattern(length);
+    const auto path = PathText(dir_.Write("pattern", bytes));
+    for (const std::size_t ring : {2u, 4u}) {
+      FileChunks file(path, chunk, ring);
+      ASSERT_TRUE(file.ReadsAhead());
+      EXPECT_EQ(ChunksOf(file, chunk), bytes) << length << " bytes, " << ring << " chunks";
+      EXPECT_EQ(file.BytesRead(), length);
+      EXPECT_TRUE(file.Next().empty());
+    }
+    FileChunks plain(path, chunk);
+    EXPECT_FALSE(plain.ReadsAhead());
+    EXPECT_EQ(ChunksOf(plain, chunk), bytes) << length << " bytes";
+  }
+}
+
+// StandardFileDigest reads ahead from kReadAheadMinBytes on, when the
+// process may run on several processors; the digests are the same on
+// either side of that length and past the ring.
+TEST_F(StandardFileDigestTest, LongFilesAreReadAheadWithTheSameDigests) {
+  EXPECT_EQ(ReadAheadChunksFor(0), 0u);
+  EXPECT_EQ(ReadAheadChunksFor(kReadAheadMinBytes - 1), 0u);
+  EXPECT_EQ(ReadAheadChunksFor(kReadAheadMinBytes), MayRunOnSeveralProcessors() ? kReadAheadChunks : 0u);
+  const auto minimum = static_cast<std::size_t>(kReadAheadMinBytes);
+  for (const std::size_t length : {minimum - 1, minimum, minimum + kReadAheadChunks * kReadAheadChunkBytes + 1}) {
+    const auto bytes = Pattern(length);
+    StandardMd5 context;
+    context.Update(bytes);
+    EXPECT_EQ(DigestOfFile(dir_.Write("long", bytes)), Hex(context.Finish())) << length;
+  }
+}
+
 TEST_F(StandardFileDigestTest, APathThatNamesNoFileIsError53) {
   const auto existing = dir_.Write("abc", "abc");
   Utf16Text withNul = PathText(existing);
@@ -134,6 +200,7 @@ TEST_F(StandardFileDigestTest, AReadThatFailsIsError57) {
     GTEST_SKIP() << "no file here opens with a failing read: " << DescriptionOf(error);
   }
   EXPECT_EQ(FailureOf(path, "could not be read after 0 bytes"), ErrorNumber::DeviceIoError);
+  ExpectTheSameFailureReadAhead(path);
 }
 
 // Another program that opened the file without read sharing.
@@ -193,6 +260,7 @@ TEST_F(StandardFileDigestTest, AReadThatFailsIsError57) {
     GTEST_SKIP() << "/proc/self/mem does not open with a failing read here";
   }
   EXPECT_EQ(FailureOf(path, "could not be read after 0 bytes"), ErrorNumber::DeviceIoError);
+  ExpectTheSameFailureReadAhead(path);
 }
 
 // As root, the check runs in a child that has given up root for "nobody".

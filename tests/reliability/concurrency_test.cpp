@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <latch>
 #include <string>
@@ -178,6 +179,40 @@ TEST(Concurrency, ManyFilesOnManyThreadsWithFewFilesLeftToOpen) {
       } catch (const RuntimeError&) {
         ++failed;
       }
+    }
+  });
+  EXPECT_EQ(failures, 0);
+}
+
+// Each thread digests a long file, which its digest reads ahead on a
+// reader thread of its own, and reads it again into a ring of its own only
+// in part: the readers share nothing, each hands its chunks over in order
+// and ends with its digest.
+TEST(Concurrency, LongFilesReadAheadOnManyThreads) {
+  testing::TempDirectory dir;
+  std::string bytes(static_cast<std::size_t>(kReadAheadMinBytes) + 1, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+  }
+  const Utf16Text path = testing::PathText(dir.Write("long", bytes));
+  StandardMd5 context;
+  context.Update({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const Md5Bytes expected = context.Finish();
+  const int failures = OnManyThreads([&](int t, std::atomic<int>& failed) {
+    try {
+      if (StandardFileDigest(path) != expected) {
+        ++failed;
+      }
+      FileChunks file(path, 4096, 3);
+      for (int i = 0; i < t; ++i) {
+        const auto chunk = file.Next();
+        if (chunk.size() != 4096 ||
+            chunk[0] != static_cast<std::uint8_t>((static_cast<std::size_t>(i) * 4096 * 7 + 3) % 251)) {
+          ++failed;
+        }
+      }
+    } catch (const RuntimeError&) {
+      ++failed;
     }
   });
   EXPECT_EQ(failures, 0);

@@ -62,6 +62,31 @@ TEST_F(DigestFiles, FilesOfKnownContent) {
             "0c98a26131b3826a3bd347b8cd65b0a2");
 }
 
+// Files on either side of the length from which HashFile reads ahead on
+// a thread of its own (8 MiB), the longer one past its ring of 2 MiB; and
+// the longer one as the lone file of HashFiles.
+TEST_F(DigestFiles, LongFilesReadAhead) {
+  const auto pattern = [](std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+    }
+    return bytes;
+  };
+  EXPECT_EQ(DigestOf(folder_.Write(L"under.bin", pattern((std::size_t{8} << 20) - 1))),
+            "6a07a8d65f9f142a0987ee525f7117d4");
+  const std::wstring longer = folder_.Write(L"over.bin", pattern((std::size_t{10} << 20) + 1));
+  EXPECT_EQ(DigestOf(longer), "f06b414fd93e338f2e479f7d336ec57a");
+  Variant digests;
+  ASSERT_EQ(object_->HashFiles(TextArrayVariant({longer}).Get(), digests.Out()), S_OK);
+  ASSERT_TRUE((digests.Type() & VT_ARRAY) != 0);
+  LONG index = 0;
+  Variant element;
+  ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&digests.Get()), &index, element.Out()), S_OK);
+  ASSERT_EQ(element.Type(), VT_BSTR);
+  EXPECT_EQ(Ascii(std::wstring(V_BSTR(&element.Get()))), "f06b414fd93e338f2e479f7d336ec57a");
+}
+
 // Just over what the class MD5 reads, on either module.
 TEST_F(DigestFiles, SparseFileOver268435455Bytes) {
   const std::wstring path = folder_.WriteSparse(L"over-2-28.bin", 268435456, "abc");
