@@ -55,15 +55,20 @@ FileStream::FileStream(TextView path) : path_(path) {
     RaiseFileFailure(ErrorNumber::PathFileAccessError, path, NotRegularFileReason(facts.kind));
   }
   file_.ExpectSequentialReads(facts.length);
+  length_ = static_cast<std::uint64_t>(facts.length);
 }
 
 std::size_t FileStream::Read(std::span<std::uint8_t> buffer) {
+  if (ended_) {
+    return 0;
+  }
   std::size_t count = 0;
   if (const std::optional<SystemErrorCode> code = file_.Read(buffer, count)) {
     RaiseFileFailure(ErrorNumber::DeviceIoError, path_,
                      "could not be read after " + std::to_string(read_) + " bytes: " + SystemMessage(*code));
   }
   read_ += count;
+  ended_ = count < buffer.size() && read_ == length_;
   return count;
 }
 

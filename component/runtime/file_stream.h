@@ -42,6 +42,11 @@ class FileStream {
 
   // Reads the next bytes of the file into `buffer`, as many as the system
   // gives at once (at most the buffer's size); 0 at the end of the file.
+  // A read that gives fewer bytes than asked and ends where the file's
+  // length at the open said it would is its end: the next one returns 0
+  // without asking the system, which would only say so. Any other count
+  // (a file that grew or shrank, a /proc or sysfs file whose length is no
+  // guide) goes on to the read that returns 0.
   std::size_t Read(std::span<std::uint8_t> buffer);
 
   // The bytes read so far.
@@ -54,6 +59,8 @@ class FileStream {
   SystemFile file_;
   Utf16Text path_;
   std::uint64_t read_ = 0;
+  std::uint64_t length_ = 0;  // the length that the system gave at the open
+  bool ended_ = false;        // a short read ended at length_
 };
 
 // The description of a file's failure: the number's own description, the
