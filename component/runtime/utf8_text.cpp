@@ -142,10 +142,16 @@ Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
 
 bool Utf16ToFileName(TextView text, std::string& bytes) {
   bytes.clear();
+  // A name's bytes are at least as many as its units, and as many when it
+  // is ASCII, as most are.
+  bytes.reserve(text.size());
   bool escaped = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
-    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
+    if (unit < 0x80) {
+      bytes.push_back(static_cast<char>(unit));
+    } else if (IsHighSurrogate(unit) && i + 1 < text.size() &&
+               IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
       const std::uint32_t low = static_cast<std::uint16_t>(text[++i]);
       AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes);
     } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "component/runtime/file_access.h"
@@ -158,9 +159,10 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, co
 }  // namespace
 
 std::string ClassDigestText(const std::string& standard) {
-  std::string text = standard.substr(16, 8) + standard.substr(0, 8);
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string text(16, '\0');
+  for (std::size_t i = 0; i < 8; ++i) {
+    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(standard[16 + i])));
+    text[8 + i] = static_cast<char>(std::toupper(static_cast<unsigned char>(standard[i])));
   }
   return text;
 }
@@ -181,7 +183,9 @@ std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard
 namespace {
 
 bool IsStandardDigest(const std::string& text) {
-  return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
 }
 
 // Whether Md5_File takes the file by its length; when not, the outcome
@@ -232,11 +236,11 @@ void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> f
   }
   for (std::size_t k = 0; k < taken.size(); ++k) {
     DigestOutcome& outcome = outcomes[taken[k]];
-    const std::string& digest = digests[k];
+    std::string& digest = digests[k];
     if (request.standard) {
       // HashFile on a file that HashFiles gives Null for raises why.
       if (IsStandardDigest(digest)) {
-        outcome.digest = digest;
+        outcome.digest = std::move(digest);
         outcome.made = true;
       } else {
         outcome = DigestOneCaught(client, files[taken[k]], request);
