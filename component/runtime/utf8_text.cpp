@@ -141,17 +141,19 @@ Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
 }
 
 bool Utf16ToFileName(TextView text, std::string& bytes) {
-  bytes.clear();
-  // A name's bytes are at least as many as its units, and as many when it
-  // is ASCII, as most are.
-  bytes.reserve(text.size());
+  // A name's bytes are at least as many as its units, one each for the
+  // ASCII that most names are made of, which is copied first.
+  bytes.resize(text.size());
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<std::uint16_t>(text[i]) < 0x80) {
+    bytes[i] = static_cast<char>(text[i]);
+    ++i;
+  }
+  bytes.resize(i);
   bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (; i < text.size(); ++i) {
     const std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
-    if (unit < 0x80) {
-      bytes.push_back(static_cast<char>(unit));
-    } else if (IsHighSurrogate(unit) && i + 1 < text.size() &&
-               IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
       const std::uint32_t low = static_cast<std::uint16_t>(text[++i]);
       AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes);
     } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {

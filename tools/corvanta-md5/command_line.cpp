@@ -81,7 +81,8 @@ ParsedCommandLine ParseCommandLine(std::vector<Argument> arguments, bool inputIs
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     Argument& argument = arguments[i];
     const std::string& word = argument.shown;
-    if (optionsEnded) {
+    // Every option starts with '-': anything else is an operand at once.
+    if (optionsEnded || !word.starts_with('-')) {
       options.operands.push_back({std::move(argument), false});
     } else if (word == "--") {
       optionsEnded = true;
@@ -156,11 +157,9 @@ ParsedCommandLine ParseCommandLine(std::vector<Argument> arguments, bool inputIs
       options.modulePath = arguments[++i].text;
     } else if (word.starts_with("--module=")) {
       options.modulePath = argument.text.substr(9);
-    } else if (word.size() > 1 && word[0] == '-') {
+    } else {
       parsed.usageError = "unknown option '" + word + "'";
       return parsed;
-    } else {
-      options.operands.push_back({std::move(argument), false});
     }
   }
   if (options.registered && !options.modulePath.empty()) {
