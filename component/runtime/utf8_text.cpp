@@ -120,8 +120,14 @@ Utf16Text Utf8ToUtf16(std::string_view utf8) {
 }
 
 Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
-  Utf16Text text;
-  text.reserve(bytes.size());
+  // The ASCII that most names are made of is a unit a byte, copied first.
+  std::size_t ascii = 0;
+  while (ascii < bytes.size() && static_cast<std::uint8_t>(bytes[ascii]) < 0x80) {
+    ++ascii;
+  }
+  Utf16Text text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+  bytes.remove_prefix(ascii);
+  text.reserve(text.size() + bytes.size());
   bool allWellFormed = true;
   while (!bytes.empty()) {
     std::uint32_t code = 0;

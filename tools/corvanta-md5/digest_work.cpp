@@ -183,9 +183,18 @@ std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard
 namespace {
 
 bool IsStandardDigest(const std::string& text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
+  if (text.size() != 32) {
+    return false;
+  }
+  // A digit's value from '0' is below 10, a letter's, in lower case, from
+  // 'a' below 6; any other byte wraps around to a larger number. Without a
+  // branch a character, whose way a digest's digits would leave to chance.
+  bool digits = true;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned>(static_cast<unsigned char>(c));
+    digits &= (byte - '0' < 10U) | ((byte | 0x20U) - 'a' < 6U);
+  }
+  return digits;
 }
 
 // Whether Md5_File takes the file by its length; when not, the outcome
