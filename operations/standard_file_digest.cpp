@@ -40,7 +40,8 @@ class HeldFile {
   // Opens the file at `path`. When no more files may be open (error 67) and
   // `mayWait`, waits for a file that another digest holds to close and
   // tries again; the 67 stands once no digest holds a file.
-  void Open(TextView path, bool mayWait) {
+  template <typename Path>
+  void Open(const Path& path, bool mayWait) {
     for (;;) {
       const std::uint64_t mark = open_digest_files::Opening();
       try {
@@ -184,7 +185,9 @@ class FileMessages : public MessageSource {
   }
 
   void Open(std::size_t slot, TextView path) {
-    slots_[slot].file.Open(path, open_ == 0);
+    // The path stays valid until the file's outcome, which comes after
+    // its close.
+    slots_[slot].file.Open(KeptPath{path}, open_ == 0);
     ++open_;
   }
 

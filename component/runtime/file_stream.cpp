@@ -43,16 +43,20 @@ namespace {
 
 }  // namespace
 
-FileStream::FileStream(TextView path) : path_(path) {
-  if (const std::optional<FileOpenError> error = file_.Open(path, FileOpening{.shareDeletion = true})) {
-    RaiseOpenError(*error, path);
+FileStream::FileStream(TextView path) : ownPath_(path), path_(ownPath_) { Open(); }
+
+FileStream::FileStream(KeptPath path) : path_(path.path) { Open(); }
+
+void FileStream::Open() {
+  if (const std::optional<FileOpenError> error = file_.Open(path_, FileOpening{.shareDeletion = true})) {
+    RaiseOpenError(*error, path_);
   }
   SystemFile::Facts facts;
   if (const std::optional<FileOpenError> error = file_.Learn(facts)) {
-    RaiseOpenError(*error, path);
+    RaiseOpenError(*error, path_);
   }
   if (facts.kind != FileKind::Regular) {
-    RaiseFileFailure(ErrorNumber::PathFileAccessError, path, NotRegularFileReason(facts.kind));
+    RaiseFileFailure(ErrorNumber::PathFileAccessError, path_, NotRegularFileReason(facts.kind));
   }
   file_.ExpectSequentialReads(facts.length);
   length_ = static_cast<std::uint64_t>(facts.length);

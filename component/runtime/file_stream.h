@@ -31,11 +31,18 @@
 
 namespace corvanta {
 
+// A path that the caller keeps valid as long as the stream that it opens,
+// which then describes its failures by it without a copy of its own.
+struct KeptPath {
+  TextView path;
+};
+
 class FileStream {
  public:
   // Opens the file at `path` for reading only; other programs may go on
   // reading, writing, renaming and deleting it.
   explicit FileStream(TextView path);
+  explicit FileStream(KeptPath path);
   ~FileStream() = default;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
@@ -56,8 +63,11 @@ class FileStream {
   TextView Path() const { return path_; }
 
  private:
+  void Open();
+
   SystemFile file_;
-  Utf16Text path_;
+  Utf16Text ownPath_;  // the copy of a path that the caller does not keep
+  TextView path_;      // the path, in ownPath_ or the caller's
   std::uint64_t read_ = 0;
   std::uint64_t length_ = 0;  // the length that the system gave at the open
   bool ended_ = false;        // a short read ended at length_
