@@ -158,13 +158,17 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, co
 
 }  // namespace
 
-std::string ClassDigestText(const std::string& standard) {
-  std::string text(16, '\0');
-  for (std::size_t i = 0; i < 8; ++i) {
-    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(standard[16 + i])));
-    text[8 + i] = static_cast<char>(std::toupper(static_cast<unsigned char>(standard[i])));
+std::string ClassDigestText(std::string standard) {
+  // Digits 16 to 23, then 0 to 7, in place of the 32.
+  char first[8];
+  std::copy_n(standard.begin(), 8, first);
+  std::copy_n(standard.begin() + 16, 8, standard.begin());
+  std::copy_n(first, 8, standard.begin() + 8);
+  standard.resize(16);
+  for (char& c : standard) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return text;
+  return standard;
 }
 
 std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard) {
@@ -260,11 +264,11 @@ void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> f
       FailNamed(outcome, DescribeFileProblem(paths[k]));
       continue;
     }
-    outcome.digest = ClassDigestText(digest);
-    outcome.made = true;
     if (request.readRegisters) {
       outcome.registers = RegistersOfStandardDigest(digest);
     }
+    outcome.digest = ClassDigestText(std::move(digest));
+    outcome.made = true;
   }
 }
 
