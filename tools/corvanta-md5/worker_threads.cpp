@@ -173,6 +173,17 @@ struct WorkerThreads::Thread {
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+#define CORVANTA_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANTA_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if !defined(CORVANTA_UNDER_THREAD_SANITIZER)
+#define CORVANTA_UNDER_THREAD_SANITIZER 0
+#endif
+
 // The start of the threads: on Linux each thread takes a table of file
 // descriptors of its own, a copy of the process's. The opens and closes of
 // threads that share one table each take its lock, and on many cores they
@@ -181,12 +192,13 @@ namespace {
 // every one has its table, so that no table holds a copy of a file that
 // another thread opened (which would stay open there, and take room under
 // the limit of open files). Where the system refuses, a thread shares the
-// process's table as before.
+// process's table as before; and so it does under ThreadSanitizer, which
+// takes a descriptor's number for the same file in every thread.
 class ThreadStart {
  public:
   // The first call of each thread.
   void TakeOwnDescriptors() {
-#if defined(__linux__)
+#if defined(__linux__) && !CORVANTA_UNDER_THREAD_SANITIZER
     static_cast<void>(unshare(CLONE_FILES));
 #endif
     std::unique_lock<std::mutex> hold(lock_);
