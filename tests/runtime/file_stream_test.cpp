@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,35 @@ TEST(FileStream, AShortReadAtTheLengthOfTheOpenIsTheEnd) {
 }
 
 #if !defined(_WIN32)
+// A stream over a path that its caller keeps describes a failing read by
+// that path, as one over a path that it copies does.
+TEST(FileStream, AFailingReadNamesThePathEitherWay) {
+  const Utf16Text path = PathText("/proc/self/mem");
+  std::optional<RuntimeError> copied;
+  std::optional<RuntimeError> kept;
+  Bytes buffer(4096);
+  try {
+    FileStream stream(TextView{path});
+    stream.Read(buffer);
+  } catch (const RuntimeError& error) {
+    copied = error;
+  }
+  if (!copied || copied->Number() != ErrorNumber::DeviceIoError) {
+    GTEST_SKIP() << "/proc/self/mem does not open with a failing read here";
+  }
+  try {
+    FileStream stream(KeptPath{path});
+    stream.Read(buffer);
+  } catch (const RuntimeError& error) {
+    kept = error;
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Number(), ErrorNumber::DeviceIoError);
+  ASSERT_NE(kept->DetailedDescription(), nullptr);
+  EXPECT_EQ(Utf16Text(kept->DetailedDescription()), Utf16Text(copied->DetailedDescription()));
+  EXPECT_NE(Utf16Text(kept->DetailedDescription()).find(path), Utf16Text::npos);
+}
+
 // Files whose length the system gives as 0 (/proc) or as a page (sysfs)
 // whatever they hold: read in small pieces and in one large one, each
 // gives what reading it to the end gives.
