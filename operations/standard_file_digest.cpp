@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "component/runtime/system_file.h"
 #include "engine/lane_path.h"
 #include "engine/multi_lane_md5.h"
 #include "operations/open_digest_files.h"
@@ -38,11 +37,12 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
-  // Opens the file at `path` (with `more` for the file's constructor). When no more files may be open (error 67) and
-  // `mayWait`, waits for a file that another digest holds to close and
-  // tries again; the 67 stands once no digest holds a file.
-  template <typename... More>
-  void Open(TextView path, bool mayWait, const More&... more) {
+  // Opens the file at `path`, with `more` for the file's constructor. When
+  // no more files may be open (error 67) and `mayWait`, waits for a file
+  // that another digest holds to close and tries again; the 67 stands once
+  // no digest holds a file.
+  template <typename Path, typename... More>
+  void Open(const Path& path, bool mayWait, const More&... more) {
     for (;;) {
       const std::uint64_t mark = open_digest_files::Opening();
       try {
@@ -73,7 +73,16 @@ class HeldFile {
 
 }  // namespace
 
-FileChunks::FileChunks(TextView path, std::size_t chunkBytes, std::size_t readAheadChunks) : file_(path), chunk_(0) {
+FileChunks::FileChunks(TextView path) : file_(path) {
+  const std::size_t ahead = ReadAheadChunksFor(static_cast<std::int64_t>(file_.LengthAtOpen()));
+  Allocate(ahead != 0 ? kReadAheadChunkBytes : kFileChunkBytes, ahead);
+}
+
+FileChunks::FileChunks(TextView path, std::size_t chunkBytes, std::size_t readAheadChunks) : file_(path) {
+  Allocate(chunkBytes, readAheadChunks);
+}
+
+void FileChunks::Allocate(std::size_t chunkBytes, std::size_t readAheadChunks) {
   if (readAheadChunks >= 2) {
     ahead_ = ReadAhead::Start(source_, chunkBytes, readAheadChunks);
   }
@@ -102,9 +111,8 @@ std::size_t ReadAheadChunksFor(std::int64_t length) {
 
 Md5Bytes StandardFileDigest(TextView path) {
   return OutOfMemoryAsError([path] {
-    const std::size_t ahead = ReadAheadChunksFor(RegularFileLength(path).value_or(0));
     HeldFile<FileChunks> held;
-    held.Open(path, true, ahead != 0 ? kReadAheadChunkBytes : kFileChunkBytes, ahead);
+    held.Open(path, true);
     FileChunks& file = *held;
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
@@ -203,7 +211,9 @@ class FileMessages : public MessageSource {
   }
 
   void Open(std::size_t slot, TextView path) {
-    slots_[slot].file.Open(path, open_ == 0);
+    // The path stays valid until the file's outcome, which comes after
+    // its close.
+    slots_[slot].file.Open(KeptPath{path}, open_ == 0);
     ++open_;
   }
 

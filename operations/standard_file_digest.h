@@ -46,12 +46,18 @@ inline constexpr std::int64_t kReadAheadMinBytes = std::int64_t{8} << 20;
 
 class FileChunks {
  public:
+  // Opens the file and reads it as StandardFileDigest does: in a ring of
+  // ReadAheadChunksFor(its length at the open) chunks of
+  // kReadAheadChunkBytes read ahead, or, for a short file or on one
+  // processor, in one chunk of kFileChunkBytes.
+  explicit FileChunks(TextView path);
+
   // Opens the file and allocates one chunk of `chunkBytes` for it, which
   // starts on a page boundary. With `readAheadChunks` of 2 or more, a ring
   // of that many chunks instead, which a thread of its own fills ahead of
   // Next (read_ahead.h), or the one chunk when no thread or memory for the
   // ring can be had.
-  explicit FileChunks(TextView path, std::size_t chunkBytes = kFileChunkBytes, std::size_t readAheadChunks = 0);
+  FileChunks(TextView path, std::size_t chunkBytes, std::size_t readAheadChunks = 0);
 
   // The next bytes of the file, up to one chunk, valid until the next
   // call; empty at the end of the file. A read that fails raises its error
@@ -74,9 +80,11 @@ class FileChunks {
     FileStream& file_;
   };
 
+  void Allocate(std::size_t chunkBytes, std::size_t readAheadChunks);
+
   FileStream file_;
   Source source_{file_};
-  PageAlignedBytes chunk_;  // on a page boundary, as the system copies fastest into
+  PageAlignedBytes chunk_{0};  // on a page boundary, as the system copies fastest into
   std::uint64_t yielded_ = 0;
   std::unique_ptr<ReadAhead> ahead_;  // last, so that its thread ends before the file closes
 };

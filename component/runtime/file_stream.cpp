@@ -43,27 +43,36 @@ namespace {
 
 }  // namespace
 
-FileStream::FileStream(TextView path) : path_(path) {
-  if (const std::optional<FileOpenError> error = file_.Open(path, FileOpening{.shareDeletion = true})) {
-    RaiseOpenError(*error, path);
+FileStream::FileStream(TextView path) : ownPath_(path), path_(ownPath_) { Open(); }
+
+FileStream::FileStream(KeptPath path) : path_(path.path) { Open(); }
+
+void FileStream::Open() {
+  if (const std::optional<FileOpenError> error = file_.Open(path_, FileOpening{.shareDeletion = true})) {
+    RaiseOpenError(*error, path_);
   }
   SystemFile::Facts facts;
   if (const std::optional<FileOpenError> error = file_.Learn(facts)) {
-    RaiseOpenError(*error, path);
+    RaiseOpenError(*error, path_);
   }
   if (facts.kind != FileKind::Regular) {
-    RaiseFileFailure(ErrorNumber::PathFileAccessError, path, NotRegularFileReason(facts.kind));
+    RaiseFileFailure(ErrorNumber::PathFileAccessError, path_, NotRegularFileReason(facts.kind));
   }
   file_.ExpectSequentialReads(facts.length);
+  length_ = static_cast<std::uint64_t>(facts.length);
 }
 
 std::size_t FileStream::Read(std::span<std::uint8_t> buffer) {
+  if (ended_) {
+    return 0;
+  }
   std::size_t count = 0;
   if (const std::optional<SystemErrorCode> code = file_.Read(buffer, count)) {
     RaiseFileFailure(ErrorNumber::DeviceIoError, path_,
                      "could not be read after " + std::to_string(read_) + " bytes: " + SystemMessage(*code));
   }
   read_ += count;
+  ended_ = count < buffer.size() && read_ == length_;
   return count;
 }
 

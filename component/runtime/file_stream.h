@@ -31,29 +31,50 @@
 
 namespace corvanta {
 
+// A path that the caller keeps valid as long as the stream that it opens,
+// which then describes its failures by it without a copy of its own.
+struct KeptPath {
+  TextView path;
+};
+
 class FileStream {
  public:
   // Opens the file at `path` for reading only; other programs may go on
   // reading, writing, renaming and deleting it.
   explicit FileStream(TextView path);
+  explicit FileStream(KeptPath path);
   ~FileStream() = default;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
   // Reads the next bytes of the file into `buffer`, as many as the system
   // gives at once (at most the buffer's size); 0 at the end of the file.
+  // A read that gives fewer bytes than asked and ends where the file's
+  // length at the open said it would is its end: the next one returns 0
+  // without asking the system, which would only say so. Any other count
+  // (a file that grew or shrank, a /proc or sysfs file whose length is no
+  // guide) goes on to the read that returns 0.
   std::size_t Read(std::span<std::uint8_t> buffer);
 
   // The bytes read so far.
   std::uint64_t BytesRead() const { return read_; }
 
+  // The file's length when it was opened, as the system gave it (0 for a
+  // file such as those of /proc, whose length is no guide).
+  std::uint64_t LengthAtOpen() const { return length_; }
+
   // The path as the caller gave it, for descriptions.
   TextView Path() const { return path_; }
 
  private:
+  void Open();
+
   SystemFile file_;
-  Utf16Text path_;
+  Utf16Text ownPath_;  // the copy of a path that the caller does not keep
+  TextView path_;      // the path, in ownPath_ or the caller's
   std::uint64_t read_ = 0;
+  std::uint64_t length_ = 0;  // the length that the system gave at the open
+  bool ended_ = false;        // a short read ended at length_
 };
 
 // The description of a file's failure: the number's own description, the

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "component/runtime/system_file.h"
 #include "component/runtime/utf8_text.h"
@@ -74,30 +77,60 @@ FileKind KindOf(mode_t mode) {
   return FileKind::Other;
 }
 
-// The name of `path` on this system, or why it names no file.
-std::optional<FileOpenError> NameOf(TextView path, std::string& name) {
-  if (std::optional<FileOpenError> error = ErrorOfPathNamingNoFile(path)) {
-    return error;
+// The name of a path on this system: for a short path of ASCII, as most
+// are, in a buffer of its own, with nothing to allocate; for any other, the
+// bytes that Utf16ToFileName makes of it.
+class SystemName {
+ public:
+  SystemName() = default;
+  SystemName(const SystemName&) = delete;
+  SystemName& operator=(const SystemName&) = delete;
+
+  // Makes the name of `path`, or says why it names no file.
+  std::optional<FileOpenError> Make(TextView path) {
+    if (std::optional<FileOpenError> error = ErrorOfPathNamingNoFile(path)) {
+      return error;
+    }
+    if (path.size() < sizeof ascii_) {
+      std::size_t i = 0;
+      while (i < path.size() && static_cast<std::uint16_t>(path[i]) < 0x80) {
+        ascii_[i] = static_cast<char>(path[i]);
+        ++i;
+      }
+      if (i == path.size()) {
+        ascii_[i] = 0;
+        name_ = ascii_;
+        return std::nullopt;
+      }
+    }
+    // Only a UTF-16 text that FileNameToUtf16 could have made names a file here.
+    if (!Utf16ToFileName(path, other_)) {
+      return FileOpenError{FileFailure::NoSuchFile, ErrorNumber::FileNotFound,
+                           "names no file: it holds a lone surrogate that stands for no byte"};
+    }
+    name_ = other_.c_str();
+    return std::nullopt;
   }
-  // Only a UTF-16 text that FileNameToUtf16 could have made names a file here.
-  if (!Utf16ToFileName(path, name)) {
-    return FileOpenError{FileFailure::NoSuchFile, ErrorNumber::FileNotFound,
-                         "names no file: it holds a lone surrogate that stands for no byte"};
-  }
-  return std::nullopt;
-}
+
+  const char* Name() const { return name_; }
+
+ private:
+  char ascii_[256];
+  std::string other_;
+  const char* name_ = "";
+};
 
 }  // namespace
 
 std::string SystemMessage(SystemErrorCode code) { return std::strerror(static_cast<int>(code)); }
 
 std::optional<std::int64_t> RegularFileLength(TextView path) {
-  std::string name;
-  if (NameOf(path, name)) {
+  SystemName name;
+  if (name.Make(path)) {
     return std::nullopt;
   }
   struct stat info {};
-  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::stat(name.Name(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::nullopt;
   }
   return info.st_size;
@@ -105,8 +138,8 @@ std::optional<std::int64_t> RegularFileLength(TextView path) {
 
 std::optional<FileOpenError> SystemFile::Open(TextView path, FileOpening how) {
   Close();
-  std::string name;
-  if (std::optional<FileOpenError> error = NameOf(path, name)) {
+  SystemName name;
+  if (std::optional<FileOpenError> error = name.Make(path)) {
     return error;
   }
   // O_NONBLOCK keeps the open of a pipe or device from waiting; it makes no
@@ -114,7 +147,7 @@ std::optional<FileOpenError> SystemFile::Open(TextView path, FileOpening how) {
   const int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | (how.waitForWriter ? 0 : O_NONBLOCK);
   int descriptor = -1;
   do {
-    descriptor = ::open(name.c_str(), flags);
+    descriptor = ::open(name.Name(), flags);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
     return ErrorOfOpen(errno);

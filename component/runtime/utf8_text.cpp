@@ -120,8 +120,14 @@ Utf16Text Utf8ToUtf16(std::string_view utf8) {
 }
 
 Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
-  Utf16Text text;
-  text.reserve(bytes.size());
+  // The ASCII that most names are made of is a unit a byte, copied first.
+  std::size_t ascii = 0;
+  while (ascii < bytes.size() && static_cast<std::uint8_t>(bytes[ascii]) < 0x80) {
+    ++ascii;
+  }
+  Utf16Text text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+  bytes.remove_prefix(ascii);
+  text.reserve(text.size() + bytes.size());
   bool allWellFormed = true;
   while (!bytes.empty()) {
     std::uint32_t code = 0;
@@ -141,9 +147,17 @@ Utf16Text FileNameToUtf16(std::string_view bytes, bool* wellFormed) {
 }
 
 bool Utf16ToFileName(TextView text, std::string& bytes) {
-  bytes.clear();
+  // A name's bytes are at least as many as its units, one each for the
+  // ASCII that most names are made of, which is copied first.
+  bytes.resize(text.size());
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<std::uint16_t>(text[i]) < 0x80) {
+    bytes[i] = static_cast<char>(text[i]);
+    ++i;
+  }
+  bytes.resize(i);
   bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (; i < text.size(); ++i) {
     const std::uint32_t unit = static_cast<std::uint16_t>(text[i]);
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
       const std::uint32_t low = static_cast<std::uint16_t>(text[++i]);

@@ -790,6 +790,22 @@ group_opens() {
       done
     done
   done
+  # Each of the 8 threads takes a table of descriptors of its own before
+  # any thread opens a file, so that no table holds a copy of another's
+  # file; each file is closed in the table it was opened in.
+  strace -f -qq -e trace=unshare,openat,close -o "$d/trace" "$bin" -j 8 -f "${names[@]}" >/dev/null 2>&1 </dev/null
+  checks=$((checks + 1))
+  # (strace splits a call that another thread's call interrupts: the
+  # call's name and arguments start its first line, the result ends the
+  # second.)
+  if ! awk '/unshare\(CLONE_FILES/ { if (opened) late = 1; ++tables }
+            /openat\(.*"o[0-9]+"/ { opened = 1 }
+            /close.*EBADF/ { bad = 1 }
+            END { exit !(tables == 8 && !late && !bad) }' "$d/trace"; then
+    echo "FAIL -j 8 -f: its threads do not each take a table of descriptors before the first file opens:"
+    grep -E 'unshare|EBADF' "$d/trace" | head -5 | sed 's/^/    /'
+    failed=$((failed + 1))
+  fi
   # The table of descriptors grows to hold every lane's file before the
   # threads start: grown later, each growth would stall every thread's
   # opens. 3 threads of up to 32 lanes each.

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -209,7 +212,112 @@ TEST_P(FileLanesTest, AReadThatFailsAmongOtherFiles) {
   ExpectOutcomes(files);
 }
 
+// The files of a call whose first files change once the lanes have opened
+// them and before any is read: the lanes open a file for each lane before
+// they read, so the change is made when the last lane asks for its path.
+class FilesChangedAfterTheirOpen final : public ManyFiles {
+ public:
+  FilesChangedAfterTheirOpen(std::vector<Utf16Text> paths, std::size_t lanes, std::function<void()> change)
+      : paths_(std::move(paths)), lanes_(lanes), change_(std::move(change)), digests_(paths_.size()) {}
+
+  std::size_t Count() const override { return paths_.size(); }
+  TextView PathAt(std::size_t place) const override {
+    if (place == lanes_ - 1 && change_) {
+      change_();
+      change_ = nullptr;
+    }
+    return paths_[place];
+  }
+  void Digested(std::size_t place, const Md5Bytes& digest) override { digests_[place] = Hex(digest); }
+  void Failed(std::size_t place, const RuntimeError& error) override {
+    ADD_FAILURE() << "file " << place << ": " << DescriptionOf(error);
+  }
+
+  const std::vector<std::optional<std::string>>& Digests() const { return digests_; }
+
+ private:
+  std::vector<Utf16Text> paths_;
+  std::size_t lanes_;
+  mutable std::function<void()> change_;
+  std::vector<std::optional<std::string>> digests_;
+};
+
+// A file of exactly a lane's chunk that grew, one that shrank and an
+// empty one that grew, between their open and their first read: each
+// digest is of what the file holds when it is read, not of the length
+// that its open found.
+TEST_P(FileLanesTest, FilesThatChangedBetweenTheirOpenAndTheirReads) {
+  const std::size_t lanes = LaneCount(GetParam());
+  if (lanes < 4) {
+    GTEST_SKIP() << "one lane reads each file as soon as it opens it";
+  }
+  const auto original = [](std::size_t size, std::uint32_t seed) { return Pattern(size, seed); };
+  struct Change {
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+  };
+  std::vector<std::uint8_t> grown = original(kLaneChunkBytes, 1);
+  const std::vector<std::uint8_t> added = original(5000, 2);
+  grown.insert(grown.end(), added.begin(), added.end());
+  const std::vector<std::uint8_t> long8k = original(8192, 3);
+  const std::vector<Change> changes = {
+      {original(kLaneChunkBytes, 1), grown},
+      {long8k, std::vector<std::uint8_t>(long8k.begin(), long8k.begin() + 3000)},
+      {{}, original(100, 4)},
+  };
+  std::vector<Utf16Text> paths;
+  std::vector<std::filesystem::path> changed;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changed.push_back(dir_.Write(Numbered("changes", i), changes[i].before));
+    paths.push_back(PathText(changed.back()));
+    expected.push_back(ReferenceDigest(changes[i].after));
+  }
+  for (std::size_t i = 0; i < lanes + 5; ++i) {
+    const Expected file = File(Numbered("stays", i), i * 1000);
+    paths.push_back(file.path);
+    expected.push_back(*file.digest);
+  }
+  FilesChangedAfterTheirOpen files(paths, lanes, [&] {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      std::filesystem::resize_file(changed[i], 0);
+      std::ofstream out(changed[i], std::ios::binary | std::ios::in | std::ios::out);
+      const auto& after = changes[i].after;
+      out.write(reinterpret_cast<const char*>(after.data()), static_cast<std::streamsize>(after.size()));
+      ASSERT_TRUE(out.good()) << changed[i];
+    }
+  });
+  StandardFileDigests(files);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(Numbered("file ", i));
+    ASSERT_TRUE(files.Digests()[i]);
+    EXPECT_EQ(*files.Digests()[i], expected[i]);
+  }
+}
+
 #if !defined(_WIN32)
+// Files whose length the system gives as 0 (/proc) or as a page (sysfs),
+// among files of a lane's chunk and around it: each gives what reading it
+// to its end gives.
+TEST_P(FileLanesTest, SystemFilesWhoseLengthIsNoGuide) {
+  std::vector<Expected> files;
+  for (const char* name : {"/proc/version", "/proc/self/cmdline", "/sys/kernel/mm/transparent_hugepage/enabled",
+                           "/sys/devices/system/cpu/online", "/sys/kernel/ostype"}) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      continue;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    files.push_back({PathText(name), ReferenceDigest(bytes)});
+    files.push_back(File(Numbered("chunk", files.size()), kLaneChunkBytes));
+    files.push_back(File(Numbered("chunk-and-one", files.size()), kLaneChunkBytes + 1));
+  }
+  if (files.empty()) {
+    GTEST_SKIP() << "no /proc or sysfs file to read here";
+  }
+  ExpectOutcomes(files);
+}
+
 // Each file is opened only when a lane takes it and closed when it ends:
 // with room for little more than one open file a lane, a hundred files
 // still all open.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "digest_commands.h"
 #include "messages.h"
@@ -26,8 +27,8 @@ int PrintAndExit(const char* text) {
   return kExitSuccess;
 }
 
-int Run(const std::vector<Argument>& arguments) {
-  const ParsedCommandLine parsed = ParseCommandLine(arguments, InputIsTerminal());
+int Run(std::vector<Argument> arguments) {
+  const ParsedCommandLine parsed = ParseCommandLine(std::move(arguments), InputIsTerminal());
   if (!parsed.usageError.empty()) {
     UsageMessage(parsed.usageError);
     return kExitUsage;
@@ -65,11 +66,11 @@ int Run(const std::vector<Argument>& arguments) {
 
 }  // namespace
 
-int RunThroughModule(const std::vector<Argument>& arguments) {
+int RunThroughModule(std::vector<Argument> arguments) {
   // Each input's own failures end in its outcome; this is for memory that
   // runs out around them, where the run can only stop with a message.
   try {
-    return Run(arguments);
+    return Run(std::move(arguments));
   } catch (const std::bad_alloc&) {
     Message(kOutOfMemoryText);
   } catch (const std::exception&) {

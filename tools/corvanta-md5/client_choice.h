@@ -13,6 +13,6 @@ namespace corvanta::cli {
 
 // The exit status of the whole run. Help, version and usage errors need no
 // module.
-int RunThroughModule(const std::vector<Argument>& arguments);
+int RunThroughModule(std::vector<Argument> arguments);
 
 }  // namespace corvanta::cli

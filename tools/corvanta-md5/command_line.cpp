@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include <utility>
+
 #include "worker_threads.h"
 
 namespace corvanta::cli {
@@ -71,19 +73,21 @@ std::string ShownArgument(const wchar_t* argument) {
 }
 #endif
 
-ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool inputIsTerminal) {
+ParsedCommandLine ParseCommandLine(std::vector<Argument> arguments, bool inputIsTerminal) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
   bool optionsEnded = false;
+  options.operands.reserve(arguments.size());
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const Argument& argument = arguments[i];
+    Argument& argument = arguments[i];
     const std::string& word = argument.shown;
-    if (optionsEnded) {
-      options.operands.push_back({argument, false});
+    // Every option starts with '-': anything else is an operand at once.
+    if (optionsEnded || !word.starts_with('-')) {
+      options.operands.push_back({std::move(argument), false});
     } else if (word == "--") {
       optionsEnded = true;
     } else if (word == "-") {
-      options.operands.push_back({argument, true});
+      options.operands.push_back({std::move(argument), true});
     } else if (word == "-f" || word == "--file") {
       options.files = true;
     } else if (word == "-c" || word == "--check") {
@@ -153,11 +157,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool 
       options.modulePath = arguments[++i].text;
     } else if (word.starts_with("--module=")) {
       options.modulePath = argument.text.substr(9);
-    } else if (word.size() > 1 && word[0] == '-') {
+    } else {
       parsed.usageError = "unknown option '" + word + "'";
       return parsed;
-    } else {
-      options.operands.push_back({argument, false});
     }
   }
   if (options.registered && !options.modulePath.empty()) {

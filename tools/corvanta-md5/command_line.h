@@ -67,9 +67,10 @@ struct ParsedCommandLine {
   std::string usageError;  // empty when the command line is sound
 };
 
-// `arguments` excludes the program's name. With no operand, standard input
-// is digested when it is not a terminal.
-ParsedCommandLine ParseCommandLine(const std::vector<Argument>& arguments, bool inputIsTerminal);
+// `arguments` excludes the program's name; the operands take their
+// arguments over. With no operand, standard input is digested when it is
+// not a terminal.
+ParsedCommandLine ParseCommandLine(std::vector<Argument> arguments, bool inputIsTerminal);
 
 // The text of --help.
 const char* HelpText();

@@ -74,16 +74,20 @@ void ReportFixed(const Options& options, const Operand& operand, const char* rea
   }
 }
 
-void PrintLine(const Options& options, const Operand& operand, const std::string& digest) {
+// The line of a digest, made in `line`, which is kept from one input to
+// the next.
+void PrintLine(const Options& options, const Operand& operand, const std::string& digest, std::string& line) {
   if (options.files) {
-    std::printf("%s\n", lists::DigestLine(digest, operand.argument.shown).c_str());
+    lists::MakeDigestLine(line, digest, operand.argument.shown);
   } else {
-    std::printf("%s\n", digest.c_str());
+    line.assign(digest);
+    line += '\n';
   }
+  std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 // The lines of one input, or its messages; false when it has no digest.
-bool Report(const Options& options, const Operand& operand, const DigestOutcome& outcome) {
+bool Report(const Options& options, const Operand& operand, const DigestOutcome& outcome, std::string& line) {
   if (outcome.fixedReason != nullptr) {
     ReportFixed(options, operand, outcome.fixedReason);
     return false;
@@ -92,7 +96,7 @@ bool Report(const Options& options, const Operand& operand, const DigestOutcome&
     Message(outcome.reasonNamesInput ? MessageName(operand) + ": " + outcome.reason : outcome.reason);
     return false;
   }
-  PrintLine(options, operand, outcome.digest);
+  PrintLine(options, operand, outcome.digest, line);
   if (!outcome.registersError.empty()) {
     Message(outcome.registersError);
     return true;
@@ -119,10 +123,11 @@ bool RunOperands(const Options& options, const ModuleClassObject& classObject, D
   // Threads are for FILEs; TEXTs are digested one after the other.
   const unsigned jobs = options.files ? options.jobs : 1;
   const DigestRequest request{options.registers, options.standard, options.encoding};
+  std::string line;
   DigestInOrder(inputs, jobs, request, classObject, client, [&](std::size_t i, const DigestOutcome& outcome) {
     bool reported = false;
     try {
-      reported = Report(options, options.operands[i], outcome);
+      reported = Report(options, options.operands[i], outcome, line);
       NoteTextThatNamesAFile(options, options.operands[i]);
     } catch (const std::bad_alloc&) {
       ReportFixed(options, options.operands[i], kOutOfMemoryText);

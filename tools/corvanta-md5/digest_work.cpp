@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "component/runtime/file_access.h"
@@ -157,12 +158,17 @@ DigestOutcome DigestOneCaught(DigestClient& client, const DigestInput& input, co
 
 }  // namespace
 
-std::string ClassDigestText(const std::string& standard) {
-  std::string text = standard.substr(16, 8) + standard.substr(0, 8);
-  for (char& c : text) {
+std::string ClassDigestText(std::string standard) {
+  // Digits 16 to 23, then 0 to 7, in place of the 32.
+  char first[8];
+  std::copy_n(standard.begin(), 8, first);
+  std::copy_n(standard.begin() + 16, 8, standard.begin());
+  std::copy_n(first, 8, standard.begin() + 8);
+  standard.resize(16);
+  for (char& c : standard) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return text;
+  return standard;
 }
 
 std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard) {
@@ -181,7 +187,18 @@ std::array<std::string, 4> RegistersOfStandardDigest(const std::string& standard
 namespace {
 
 bool IsStandardDigest(const std::string& text) {
-  return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (text.size() != 32) {
+    return false;
+  }
+  // A digit's value from '0' is below 10, a letter's, in lower case, from
+  // 'a' below 6; any other byte wraps around to a larger number. Without a
+  // branch a character, whose way a digest's digits would leave to chance.
+  bool digits = true;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned>(static_cast<unsigned char>(c));
+    digits &= (byte - '0' < 10U) | ((byte | 0x20U) - 'a' < 6U);
+  }
+  return digits;
 }
 
 // Whether Md5_File takes the file by its length; when not, the outcome
@@ -232,11 +249,11 @@ void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> f
   }
   for (std::size_t k = 0; k < taken.size(); ++k) {
     DigestOutcome& outcome = outcomes[taken[k]];
-    const std::string& digest = digests[k];
+    std::string& digest = digests[k];
     if (request.standard) {
       // HashFile on a file that HashFiles gives Null for raises why.
       if (IsStandardDigest(digest)) {
-        outcome.digest = digest;
+        outcome.digest = std::move(digest);
         outcome.made = true;
       } else {
         outcome = DigestOneCaught(client, files[taken[k]], request);
@@ -247,11 +264,11 @@ void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> f
       FailNamed(outcome, DescribeFileProblem(paths[k]));
       continue;
     }
-    outcome.digest = ClassDigestText(digest);
-    outcome.made = true;
     if (request.readRegisters) {
       outcome.registers = RegistersOfStandardDigest(digest);
     }
+    outcome.digest = ClassDigestText(std::move(digest));
+    outcome.made = true;
   }
 }
 

@@ -72,8 +72,9 @@ DigestOutcome DigestOne(DigestClient& client, const DigestInput& input, const Di
 std::string CallErrorText(const CallStatus& status);
 
 // The class MD5's digest text from the 32 digits of the standard digest:
-// bytes 8 to 11, then bytes 0 to 3, as uppercase digits.
-std::string ClassDigestText(const std::string& standard);
+// bytes 8 to 11, then bytes 0 to 3, as uppercase digits, made in the
+// standard digest's own text.
+std::string ClassDigestText(std::string standard);
 
 // RegisterA to RegisterD from the 32 digits of the standard digest: words
 // A to D, each lowest byte first, as signed decimal texts.

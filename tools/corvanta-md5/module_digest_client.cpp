@@ -167,6 +167,7 @@ CallStatus ModuleDigestClient::NotOfClass(const char* className) {
 std::string ModuleDigestClient::Ascii(BSTR text) const {
   std::string out;
   const UINT length = api_.StringLength(text);
+  out.reserve(length);
   for (UINT i = 0; i < length; ++i) {
     out.push_back(static_cast<char>(text[i]));
   }

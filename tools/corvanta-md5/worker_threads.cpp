@@ -171,9 +171,70 @@ struct WorkerThreads::Thread {
   std::thread thread;
 };
 
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+#define CORVANTA_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANTA_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if !defined(CORVANTA_UNDER_THREAD_SANITIZER)
+#define CORVANTA_UNDER_THREAD_SANITIZER 0
+#endif
+
+// The start of the threads: on Linux each thread takes a table of file
+// descriptors of its own, a copy of the process's. The opens and closes of
+// threads that share one table each take its lock, and on many cores they
+// spend more time waiting for it than opening files; in tables of their
+// own they never wait for each other. No thread begins its work before
+// every one has its table, so that no table holds a copy of a file that
+// another thread opened (which would stay open there, and take room under
+// the limit of open files). Where the system refuses, a thread shares the
+// process's table as before; and so it does under ThreadSanitizer, which
+// takes a descriptor's number for the same file in every thread.
+class ThreadStart {
+ public:
+  // The first call of each thread.
+  void TakeOwnDescriptors() {
+#if defined(__linux__) && !CORVANTA_UNDER_THREAD_SANITIZER
+    static_cast<void>(unshare(CLONE_FILES));
+#endif
+    std::unique_lock<std::mutex> hold(lock_);
+    ++ready_;
+    changed_.notify_all();
+    changed_.wait(hold, [&] { return go_; });
+  }
+
+  // Once `started` threads have been started: lets them begin when every
+  // one has its table.
+  void Begin(std::size_t started) {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return ready_ == started; });
+    go_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::size_t ready_ = 0;
+  bool go_ = false;
+};
+
+}  // namespace
+
 WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body) : body_(std::move(body)) {
   // With no memory for the threads' records the calling thread does the work.
   if (!Reserve(threads_, count)) {
+    body_(0);
+    return;
+  }
+  std::shared_ptr<ThreadStart> start;
+  try {
+    start = std::make_shared<ThreadStart>();
+  } catch (const std::bad_alloc&) {
     body_(0);
     return;
   }
@@ -183,7 +244,10 @@ WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body)
       if (thread == nullptr) {
         throw std::bad_alloc();
       }
-      thread->thread = std::thread(body_, i);
+      thread->thread = std::thread([this, i, start] {
+        start->TakeOwnDescriptors();
+        body_(i);
+      });
     } catch (const std::exception&) {
       // No more threads: the ones started do the work.
       if (i == 0) {
@@ -193,6 +257,7 @@ WorkerThreads::WorkerThreads(unsigned count, std::function<void(unsigned)> body)
     }
     threads_.push_back(std::move(thread));
   }
+  start->Begin(threads_.size());
 }
 
 WorkerThreads::~WorkerThreads() {

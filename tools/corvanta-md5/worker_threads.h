@@ -42,7 +42,9 @@ class Completions {
 };
 
 // `count` threads, each running body(index) from its start; the destructor
-// waits for every one to end.
+// waits for every one to end. On Linux each thread has a table of file
+// descriptors of its own, a copy of the process's when it starts: a file
+// that a thread opens is the thread's alone, and only it may close it.
 class WorkerThreads {
  public:
   WorkerThreads(unsigned count, std::function<void(unsigned)> body);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "list_lines.h"
 
+#include <algorithm>
+
 namespace corvanta::lists {
 
 namespace {
@@ -158,8 +160,18 @@ ShownName Escaped(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Whether a digest line shows the name as it is: unless it holds a
+// backslash, a newline or a carriage return.
+bool ShownAsItIs(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
+
 ShownName ShowName(std::string_view name) {
-  if (name.find_first_of("\\\n\r") == std::string_view::npos) {
+  if (ShownAsItIs(name)) {
     return {std::string(name), false};
   }
   return Escaped(name);
@@ -172,13 +184,35 @@ ShownName ShowCheckedName(std::string_view name) {
   return Escaped(name);
 }
 
-std::string DigestLine(std::string_view digest, std::string_view name, bool binary) {
-  const ShownName shown = ShowName(name);
-  std::string line = shown.escaped ? "\\" : "";
+namespace {
+
+// The digest line without its line end, appended to `line`.
+void AppendDigestLine(std::string& line, std::string_view digest, std::string_view name, bool binary) {
+  const bool plain = ShownAsItIs(name);
+  if (!plain) {
+    line += '\\';
+  }
   line.append(digest);
   line += binary ? " *" : "  ";
-  line += shown.text;
+  if (plain) {
+    line.append(name);
+  } else {
+    line += ShowName(name).text;
+  }
+}
+
+}  // namespace
+
+std::string DigestLine(std::string_view digest, std::string_view name, bool binary) {
+  std::string line;
+  AppendDigestLine(line, digest, name, binary);
   return line;
+}
+
+void MakeDigestLine(std::string& line, std::string_view digest, std::string_view name, bool binary) {
+  line.clear();
+  AppendDigestLine(line, digest, name, binary);
+  line += '\n';
 }
 
 std::string TagLine(std::string_view digest, std::string_view name) {

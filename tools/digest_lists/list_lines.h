@@ -30,6 +30,10 @@ ShownName ShowCheckedName(std::string_view name);
 // the name escaped; no line end.
 std::string DigestLine(std::string_view digest, std::string_view name, bool binary = false);
 
+// DigestLine's line and a line end, in place of what `line` held: a line
+// kept from one file to the next is made without allocating again.
+void MakeDigestLine(std::string& line, std::string_view digest, std::string_view name, bool binary = false);
+
 // "MD5 (NAME) = DIGEST", or "\MD5 (NAME) = DIGEST" with the name escaped.
 std::string TagLine(std::string_view digest, std::string_view name);
 

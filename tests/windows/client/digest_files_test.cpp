@@ -87,6 +87,36 @@ TEST_F(DigestFiles, LongFilesReadAhead) {
   EXPECT_EQ(Ascii(std::wstring(V_BSTR(&element.Get()))), "f06b414fd93e338f2e479f7d336ec57a");
 }
 
+// Files that end exactly where a read ends, and just before and after it:
+// a lane's read of 16 KiB (HashFiles) and the file stream's chunk of 256 KiB
+// (HashFile), and an empty file, each read to its end whether the end comes
+// with a short read or with the read that returns nothing.
+TEST_F(DigestFiles, FilesThatEndWhereAReadEnds) {
+  const struct {
+    std::size_t length;
+    const char* digest;
+  } cases[] = {
+      {0, "d41d8cd98f00b204e9800998ecf8427e"},      {16383, "5adfef9f07ccc2744571c300a4f9218c"},
+      {16384, "09b47cf07c9d0ea589e0e2aa7d0d3550"},  {16385, "8d075f723556e776f6f5dcf28e6889a7"},
+      {262144, "c946b71bb69c07daf25470742c967e7c"}, {524288, "30c2557e8302a5beb290c71520d87f42"},
+  };
+  std::vector<std::wstring> paths;
+  for (const auto& c : cases) {
+    paths.push_back(folder_.Write(L"a-" + std::to_wstring(c.length) + L".bin", std::string(c.length, 'a')));
+    EXPECT_EQ(DigestOf(paths.back()), c.digest) << c.length;
+  }
+  Variant result;
+  ASSERT_EQ(object_->HashFiles(TextArrayVariant(paths, 0).Get(), result.Out()), S_OK);
+  ASSERT_TRUE((result.Type() & VT_ARRAY) != 0) << "of type " << result.Type();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    LONG index = static_cast<LONG>(i);
+    Variant element;
+    ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result.Get()), &index, element.Out()), S_OK);
+    ASSERT_EQ(element.Type(), VT_BSTR) << cases[i].length;
+    EXPECT_EQ(Ascii(std::wstring(V_BSTR(&element.Get()))), cases[i].digest) << cases[i].length;
+  }
+}
+
 // Just over what the class MD5 reads, on either module.
 TEST_F(DigestFiles, SparseFileOver268435455Bytes) {
   const std::wstring path = folder_.WriteSparse(L"over-2-28.bin", 268435456, "abc");
