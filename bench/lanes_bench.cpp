@@ -135,55 +135,6 @@ void LanesAgainstOpenSsl(benchmark::State& state, std::int64_t which) {
       state, 1, [&] { DigestInLanes(set, path); }, [&] { DigestWithOpenSsl(set); });
 }
 
-// The lanes of a path's one-group block function, and that function.
-std::size_t GroupLanes(LanePath path) {
-  switch (path) {
-    case LanePath::kAvx512:
-      return kAvx512Group;
-    case LanePath::kAvx2:
-      return kAvx2Group;
-    case LanePath::kSse2:
-      return kSse2Group;
-    case LanePath::kScalar:
-      break;
-  }
-  return 1;
-}
-
-void CompressOneGroup(LanePath path, std::uint32_t* chaining, const std::uint8_t* const* blocks, std::size_t count) {
-  switch (path) {
-    case LanePath::kAvx512:
-      CompressGroupAvx512(chaining, blocks, count);
-      break;
-    case LanePath::kAvx2:
-      CompressGroupAvx2(chaining, blocks, count);
-      break;
-    case LanePath::kSse2:
-      CompressGroupSse2(chaining, blocks, count);
-      break;
-    case LanePath::kScalar:
-      CompressLanesScalar(chaining, 1, blocks, count);
-      break;
-  }
-}
-
-void CompressAllLanes(LanePath path, std::uint32_t* chaining, const std::uint8_t* const* blocks, std::size_t count) {
-  switch (path) {
-    case LanePath::kAvx512:
-      CompressLanesAvx512(chaining, blocks, count);
-      break;
-    case LanePath::kAvx2:
-      CompressLanesAvx2(chaining, blocks, count);
-      break;
-    case LanePath::kSse2:
-      CompressLanesSse2(chaining, blocks, count);
-      break;
-    case LanePath::kScalar:
-      CompressLanesScalar(chaining, 1, blocks, count);
-      break;
-  }
-}
-
 // A block function of a path over 256 blocks of each of its lanes,
 // without the scheduler or any copy: range(0) the path, range(1) 0 for
 // all its lanes (two groups interleaved), 1 for its one group alone. The
@@ -205,9 +156,9 @@ void LaneBlocks(benchmark::State& state) {
   const std::uint64_t start = __rdtsc();
   for (auto _ : state) {
     if (oneGroup) {
-      CompressOneGroup(path, chaining.data(), blocks.data(), kBlocks);
+      CompressGroup(path, chaining.data(), blocks.data(), kBlocks);
     } else {
-      CompressAllLanes(path, chaining.data(), blocks.data(), kBlocks);
+      CompressLanes(path, chaining.data(), blocks.data(), kBlocks);
     }
     benchmark::DoNotOptimize(chaining.data());
   }

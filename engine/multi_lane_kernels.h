@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/lane_path.h"
+
 namespace corvanta {
 
 inline constexpr std::size_t kSse2Lanes = 8;
@@ -41,5 +43,14 @@ void CompressGroupAvx2(std::uint32_t* state, const std::uint8_t* const* blocks, 
 void CompressLanesAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
 // 16 lanes: one group in AVX-512 registers.
 void CompressGroupAvx512(std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
+
+// The lanes of `path`'s one-group block function (1 for the scalar path).
+std::size_t GroupLanes(LanePath path);
+
+// The block function of `path` over all its LaneCount(path) lanes.
+void CompressLanes(LanePath path, std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
+
+// The one-group block function of `path`, over GroupLanes(path) lanes.
+void CompressGroup(LanePath path, std::uint32_t* state, const std::uint8_t* const* blocks, std::size_t count);
 
 }  // namespace corvanta

@@ -29,21 +29,6 @@ namespace {
 constexpr std::array<std::uint32_t, 4> kInitialState = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
 constexpr std::size_t kBlock = kBlockBytes;
 
-// The lanes of the path's one-group block function.
-std::size_t GroupLanes(LanePath path) {
-  switch (path) {
-    case LanePath::kAvx512:
-      return kAvx512Group;
-    case LanePath::kAvx2:
-      return kAvx2Group;
-    case LanePath::kSse2:
-      return kSse2Group;
-    case LanePath::kScalar:
-      break;
-  }
-  return 1;
-}
-
 }  // namespace
 
 MultiLaneMd5::MultiLaneMd5() : MultiLaneMd5(ChooseLanePath().path) {}
@@ -115,22 +100,7 @@ void MultiLaneMd5::Pad(std::size_t lane) {
   l.padded = true;
 }
 
-void MultiLaneMd5::Compress(std::size_t blocks) {
-  switch (path_) {
-    case LanePath::kAvx512:
-      CompressLanesAvx512(state_.data(), blocks_.data(), blocks);
-      break;
-    case LanePath::kAvx2:
-      CompressLanesAvx2(state_.data(), blocks_.data(), blocks);
-      break;
-    case LanePath::kSse2:
-      CompressLanesSse2(state_.data(), blocks_.data(), blocks);
-      break;
-    case LanePath::kScalar:
-      CompressLanesScalar(state_.data(), lanes_, blocks_.data(), blocks);
-      break;
-  }
-}
+void MultiLaneMd5::Compress(std::size_t blocks) { CompressLanes(path_, state_.data(), blocks_.data(), blocks); }
 
 void MultiLaneMd5::CompressAlone(std::size_t lane, std::size_t blocks) {
   std::uint32_t words[4];
@@ -153,20 +123,7 @@ void MultiLaneMd5::CompressInOneGroup(std::size_t busy, std::size_t blocks) {
     }
     groupBlocks_[k] = BufferOf(lane) + lane_[lane].start;
   }
-  switch (path_) {
-    case LanePath::kAvx512:
-      CompressGroupAvx512(groupState_.data(), groupBlocks_.data(), blocks);
-      break;
-    case LanePath::kAvx2:
-      CompressGroupAvx2(groupState_.data(), groupBlocks_.data(), blocks);
-      break;
-    case LanePath::kSse2:
-      CompressGroupSse2(groupState_.data(), groupBlocks_.data(), blocks);
-      break;
-    case LanePath::kScalar:
-      CompressLanesScalar(groupState_.data(), group_, groupBlocks_.data(), blocks);
-      break;
-  }
+  CompressGroup(path_, groupState_.data(), groupBlocks_.data(), blocks);
   for (std::size_t k = 0; k < busy; ++k) {
     for (std::size_t w = 0; w < 4; ++w) {
       state_[w * lanes_ + busy_[k]] = groupState_[w * group_ + k];
