@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "component/dispatch_arguments.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +14,64 @@
 namespace corvanta {
 
 namespace {
+
+// The default texts of optional parameters, each laid out once as the
+// system lays out a BSTR (its length in bytes before its first character,
+// a NUL after its last) in storage that lasts as long as the module. A
+// member only reads its texts and never frees them, so every call that
+// leaves a parameter out passes the same text instead of a copy made and
+// freed for it. A text too long for a slot, or one past the slots, is
+// copied for each call as before.
+class KeptDefaultTexts {
+ public:
+  // The kept BSTR of `text`, made on its first use; null when it has none.
+  BSTR Of(const OLECHAR* text) {
+    for (Slot& slot : slots_) {
+      const OLECHAR* source = slot.source.load(std::memory_order_acquire);
+      if (source == nullptr) {
+        const OLECHAR* expected = nullptr;
+        if (slot.source.compare_exchange_strong(expected, text, std::memory_order_acq_rel)) {
+          return slot.Fill(text);
+        }
+        source = expected;
+      }
+      if (source == text) {
+        return slot.ready.load(std::memory_order_acquire) ? slot.text : nullptr;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kLongest = 27;
+
+  struct Slot {
+    // Lays the text out after its length; null when it is too long.
+    BSTR Fill(const OLECHAR* from) {
+      std::uint32_t length = 0;
+      while (from[length] != 0) {
+        if (length == kLongest) {
+          return nullptr;
+        }
+        text[length] = from[length];
+        ++length;
+      }
+      bytes = length * static_cast<std::uint32_t>(sizeof(OLECHAR));
+      ready.store(true, std::memory_order_release);
+      return text;
+    }
+
+    std::atomic<const OLECHAR*> source{nullptr};
+    std::atomic<bool> ready{false};
+    std::uint32_t bytes = 0;  // right before text, where a BSTR's length is
+    OLECHAR text[kLongest + 1] = {};
+  };
+  static_assert(offsetof(Slot, text) == offsetof(Slot, bytes) + sizeof(std::uint32_t));
+
+  Slot slots_[8];
+};
+
+KeptDefaultTexts keptDefaultTexts;
 
 constexpr VARTYPE kByteArray = VT_ARRAY | VT_UI1;
 constexpr VARTYPE kVariantArray = VT_ARRAY | VT_VARIANT;
@@ -269,6 +329,11 @@ HRESULT BoundArgument::Refuse(std::string_view reason) {
 }
 
 HRESULT BoundArgument::BindDefault(const OLECHAR* text) {
+  keptText_ = keptDefaultTexts.Of(text);
+  if (keptText_ != nullptr) {
+    text_ = &keptText_;
+    return S_OK;
+  }
   ownedText_ = SysAllocString(text);
   if (ownedText_ == nullptr) {
     return E_OUTOFMEMORY;

@@ -60,7 +60,10 @@ class BoundArgument {
     if (ownedText_ != nullptr) {
       SysFreeString(ownedText_);
     }
-    VariantClear(&defaultValue_);
+    // Only an object's default value is kept here; most calls have none.
+    if (defaultValue_.vt != VT_EMPTY) {
+      VariantClear(&defaultValue_);
+    }
   }
 
   // DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when the argument cannot be had
@@ -120,6 +123,7 @@ class BoundArgument {
   VARTYPE writeBackType_ = VT_EMPTY;
   unsigned char pending_[8] = {};
   BSTR ownedText_ = nullptr;
+  BSTR keptText_ = nullptr;  // a default text that outlives the call, not ours to free
   BSTR* text_ = nullptr;
   LONG ownedLong_ = 0;
   LONG* long_ = nullptr;

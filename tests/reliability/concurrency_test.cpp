@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "component/com_support.h"
+#include "component/dispatch_arguments.h"
 #include "component/runtime/runtime_error.h"
 #include "engine/digest_object.h"
 #include "operations/standard_file_digest.h"
@@ -216,6 +217,40 @@ TEST(Concurrency, LongFilesReadAheadOnManyThreads) {
     }
   });
   EXPECT_EQ(failures, 0);
+}
+
+// An optional text left out binds to its default text as a whole BSTR (its
+// length too) on every call, also when many threads bind the same default
+// for the first time at once, and when the text is too long to be kept.
+TEST(Concurrency, DefaultTextsBindWholeOnEveryThread) {
+  static const std::basic_string<OLECHAR> kShort = {'w', 'i', 'n', 'd', 'o', 'w', 's', '-', '1', '2', '5', '2'};
+  static const std::basic_string<OLECHAR> kLong(40, OLECHAR{'x'});
+  std::latch start(kThreads);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int call = 0; call < 200; ++call) {
+        for (const std::basic_string<OLECHAR>* text : {&kShort, &kLong}) {
+          BoundArgument argument;
+          if (argument.BindDefault(text->c_str()) != S_OK || argument.Text() == nullptr) {
+            ++wrong;
+            continue;
+          }
+          const BSTR bound = *argument.Text();
+          if (SysStringLen(bound) != text->size() || std::basic_string<OLECHAR>(bound, SysStringLen(bound)) != *text ||
+              bound[text->size()] != 0) {
+            ++wrong;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
