@@ -138,10 +138,10 @@ void WriteUtf16(std::uint32_t unit, bool lowestFirst, std::uint8_t* out) {
   out[lowestFirst ? 1 : 0] = static_cast<std::uint8_t>(unit >> 8);
 }
 
-// The bytes of `text` in a UTF encoding, then `oddByte`, into `owned`;
-// returns their length.
-std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::optional<std::uint8_t> oddByte,
-                      std::unique_ptr<std::uint8_t[]>& owned) {
+// The bytes of `text` in a UTF encoding, then `oddByte`, written where
+// room(length) gives a place for that many; returns their length.
+template <typename Room>
+std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::optional<std::uint8_t> oddByte, Room&& room) {
   if (text.size() == 0 && !oddByte) {
     return 0;
   }
@@ -150,8 +150,7 @@ std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::option
     for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
       length += Utf8Length(CodePointAt(text, i, count));
     }
-    owned = Allocate(length);
-    std::uint8_t* out = owned.get();
+    std::uint8_t* out = room(length);
     for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
       out = WriteUtf8(CodePointAt(text, i, count), out);
     }
@@ -161,9 +160,8 @@ std::size_t EncodeUtf(const PieceUnits& text, TextEncoding encoding, std::option
     Raise(ErrorNumber::OutOfMemory);
   }
   const std::size_t length = 2 * text.size() + (oddByte ? 1 : 0);
-  owned = Allocate(length);
   const bool lowestFirst = encoding == TextEncoding::Utf16Le;
-  std::uint8_t* out = owned.get();
+  std::uint8_t* out = room(length);
   for (std::size_t i = 0, count = 0; i < text.size(); i += count) {
     // A pair keeps both of its units; a lone surrogate is U+FFFD.
     const std::uint32_t code = CodePointAt(text, i, count);
@@ -241,8 +239,15 @@ void EncodedText::Encode(const StringText& text, TextEncoding encoding, std::str
     }
   }
   if (IsUtfEncoding(encoding)) {
-    length_ = EncodeUtf(PieceUnits(lead, units), encoding, text.oddByte, owned_);
-    data_ = owned_.get();
+    length_ = EncodeUtf(PieceUnits(lead, units), encoding, text.oddByte, [this](std::size_t length) {
+      if (length <= sizeof short_) {
+        data_ = short_;
+        return short_;
+      }
+      owned_ = Allocate(length);
+      data_ = owned_.get();
+      return owned_.get();
+    });
     return;
   }
   if (units.empty()) {

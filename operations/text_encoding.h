@@ -54,6 +54,10 @@ class EncodedText {
   // byte after it) is left out, for the next piece: Carried() gives it.
   EncodedText(const StringText& text, TextEncoding encoding, std::string_view argument, OLECHAR carried);
 
+  // The bytes may be held in the object itself: it stays where it is made.
+  EncodedText(const EncodedText&) = delete;
+  EncodedText& operator=(const EncodedText&) = delete;
+
   std::span<const std::uint8_t> Bytes() const { return {data_, length_}; }
 
   // The high surrogate left for the next piece, or 0.
@@ -63,6 +67,9 @@ class EncodedText {
   void Encode(const StringText& text, TextEncoding encoding, std::string_view argument, OLECHAR lead, bool holdsBack);
 
   std::unique_ptr<std::uint8_t[]> owned_;
+  // The bytes of a short text in a UTF encoding, which then need no
+  // allocation of their own.
+  std::uint8_t short_[64];
   std::unique_ptr<AnsiText> converted_;
   const std::uint8_t* data_ = nullptr;
   std::size_t length_ = 0;

@@ -127,5 +127,35 @@ TEST(TextEncoding, TakesTextsOfAnyLength) {
   EXPECT_EQ(EncodedText(text, TextEncoding::Utf16Be).Bytes().size(), 200000u);
 }
 
+// Texts whose bytes end just within, at and just past what a short text
+// keeps in the object itself, and far past it, in each UTF encoding.
+TEST(TextEncoding, TextsAroundTheShortLengthInEachUtfEncoding) {
+  const struct {
+    OLECHAR unit;
+    const char* utf8;
+    const char* utf16le;
+    const char* utf16be;
+  } characters[] = {{u'a', "61", "6100", "0061"}, {0x00E9, "c3a9", "e900", "00e9"}, {0x20AC, "e282ac", "ac20", "20ac"}};
+  for (const auto& c : characters) {
+    for (const std::size_t count : {1u, 21u, 22u, 31u, 32u, 33u, 63u, 64u, 65u, 200u}) {
+      const Utf16Text text(count, c.unit);
+      std::string utf8;
+      std::string utf16le;
+      std::string utf16be;
+      for (std::size_t i = 0; i < count; ++i) {
+        utf8 += c.utf8;
+        utf16le += c.utf16le;
+        utf16be += c.utf16be;
+      }
+      EXPECT_EQ(BytesHex(text, TextEncoding::Utf8), utf8)
+          << count << " of U+" << std::hex << static_cast<unsigned>(c.unit);
+      EXPECT_EQ(BytesHex(text, TextEncoding::Utf16Le), utf16le)
+          << count << " of U+" << std::hex << static_cast<unsigned>(c.unit);
+      EXPECT_EQ(BytesHex(text, TextEncoding::Utf16Be), utf16be)
+          << count << " of U+" << std::hex << static_cast<unsigned>(c.unit);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvanta
