@@ -96,10 +96,19 @@ unregistered() {
 
 # Every key and value of the registry, as the 64-bit reg exports it: the
 # machine's hive holds both views (the 32-bit one under Wow6432Node).
+# An export that fails is tried twice more (on a loaded machine of two
+# cores one failed once in a run); the last failure's messages are shown.
 registry_text() {
-  local hive
+  local hive attempt
   for hive in HKLM HKCU; do
-    "$wine64" reg export "$hive" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1 || return 1
+    for attempt in 1 2 3; do
+      "$wine64" reg export "$hive" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>"$work/reg-export.err" && break
+      if [ "$attempt" = 3 ]; then
+        sed 's/^/    /' "$work/reg-export.err" >&2
+        return 1
+      fi
+      sleep 2
+    done
     iconv -f UTF-16LE -t UTF-8 "$work/$hive.reg" 2>/dev/null || cat "$work/$hive.reg"
   done
 }
