@@ -37,16 +37,15 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
-  // Opens the file at `path`, with `more` for the file's constructor. When
-  // no more files may be open (error 67) and `mayWait`, waits for a file
-  // that another digest holds to close and tries again; the 67 stands once
-  // no digest holds a file.
-  template <typename Path, typename... More>
-  void Open(const Path& path, bool mayWait, const More&... more) {
+  // Opens the file at `path`. When no more files may be open (error 67) and
+  // `mayWait`, waits for a file that another digest holds to close and
+  // tries again; the 67 stands once no digest holds a file.
+  template <typename Path>
+  void Open(const Path& path, bool mayWait) {
     for (;;) {
       const std::uint64_t mark = open_digest_files::Opening();
       try {
-        OutOfMemoryAsError([&] { return &file_.emplace(path, more...); });
+        OutOfMemoryAsError([&] { return &file_.emplace(path); });
         return;
       } catch (const RuntimeError& error) {
         open_digest_files::NotOpened();
