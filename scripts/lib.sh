@@ -3,9 +3,13 @@
 
 # Results of all stages go to one file so that the summary can add them up.
 export CORVANTA_RESULTS=${CORVANTA_RESULTS:-$PWD/build/test-results.txt}
+# What each failed test printed of its failure, shown again beside the
+# summary, since a long log is often read from its end.
+export CORVANTA_FAILURES=${CORVANTA_FAILURES:-${CORVANTA_RESULTS%.txt}-failures.txt}
 mkdir -p "$(dirname "$CORVANTA_RESULTS")"
 if [ -z "${CORVANTA_RESULTS_STARTED:-}" ]; then
   : >"$CORVANTA_RESULTS"
+  : >"$CORVANTA_FAILURES"
   export CORVANTA_RESULTS_STARTED=1
 fi
 
@@ -25,6 +29,7 @@ run_preset() {
   ctest --preset "$preset" -j "$(jobs_count)" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   record_ctest_counts "$preset" "$log"
+  [ "$status" -eq 0 ] || record_failure_details "$preset" "$log"
   rm -f "$log"
   return "$status"
 }
@@ -43,10 +48,40 @@ record_ctest_counts() {
   echo "$label $passed $failed" >>"$CORVANTA_RESULTS"
 }
 
+# record_failure_details LABEL LOG: the names of CTest's failed tests and,
+# for each failed GoogleTest case, the first lines of what it printed.
+record_failure_details() {
+  local label=$1 log=$2
+  {
+    echo "--- $label"
+    sed -n '/The following tests FAILED:/,/^$/p' "$log" | grep -v -e '^$' -e '^Errors while running CTest'
+    awk '
+      /^\[ RUN      \]/ { name = $NF; n = 0; delete kept; next }
+      /^\[       OK \]/ { name = ""; next }
+      /^\[  FAILED  \]/ && name != "" {
+        print "  " name
+        for (i = 1; i <= n && i <= 8; i++) print "    " kept[i]
+        name = ""; next
+      }
+      name != "" { kept[++n] = $0 }
+      END {
+        if (name != "") {
+          print "  " name " (no result: the program ended in it)"
+          for (i = 1; i <= n && i <= 8; i++) print "    " kept[i]
+        }
+      }
+    ' "$log" | tr -d '\r' | head -n 40
+  } >>"$CORVANTA_FAILURES"
+}
+
 record_stage_failure() { echo "$1 0 1" | tr -s ' ' >>"$CORVANTA_RESULTS"; echo "FAILED: $1" >&2; }
 
 print_summary() {
   local passed=0 failed=0 label p f
+  if [ -s "$CORVANTA_FAILURES" ]; then
+    banner "what failed"
+    head -n 60 "$CORVANTA_FAILURES"
+  fi
   banner "summary"
   while read -r label p f; do
     [ -n "$label" ] || continue
