@@ -94,11 +94,23 @@ macro(corvanta_read_interfaces idl)
   endforeach()
   # A CMake list splits at semicolons: the IDL's statements end in "|" here.
   string(REPLACE ";" "|" idl_text "${idl_text}")
-  string(REGEX MATCHALL "uuid\\([0-9A-Fa-f-]+\\)[^]]*\\][ ]*interface [A-Za-z0-9_]+ : [A-Za-z0-9_]+ {[^}]*}" idl_interfaces
-               "${idl_text}")
+  # Each piece, up to a closing brace, holds at most one interface's body.
+  # A CMake list keeps a semicolon between square brackets inside its
+  # element, so the brackets stand as < and > while it is split.
+  string(REPLACE "[" "<" idl_pieces "${idl_text}")
+  string(REPLACE "]" ">" idl_pieces "${idl_pieces}")
+  string(REPLACE "}" "};" idl_pieces "${idl_pieces}")
+  set(idl_interfaces "")
+  foreach(idl_piece IN LISTS idl_pieces)
+    if(idl_piece MATCHES "uuid\\([0-9A-Fa-f-]+\\)[^>]*>[ ]*interface [A-Za-z0-9_]+ : [A-Za-z0-9_]+ {[^}]*}$")
+      list(APPEND idl_interfaces "${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
   get_filename_component(idl_name ${idl} NAME)
   set(interfaces_of_${idl_name} "")
   foreach(idl_interface IN LISTS idl_interfaces)
+    string(REPLACE "<" "[" idl_interface "${idl_interface}")
+    string(REPLACE ">" "]" idl_interface "${idl_interface}")
     string(REGEX MATCH "^uuid\\(([0-9A-Fa-f-]+)\\).*interface ([A-Za-z0-9_]+) : ([A-Za-z0-9_]+) {(.*)}$" matched
                  "${idl_interface}")
     set(iid ${CMAKE_MATCH_1})

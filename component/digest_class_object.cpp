@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "component/digest_class_object.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -329,9 +331,10 @@ class ArgumentPaths {
 // the file's: the call fails as HashFile on it would.
 class FileDigestsResult final : public ManyFiles {
  public:
-  FileDigestsResult(const ArgumentPaths& paths, HexCase letters)
+  FileDigestsResult(const ArgumentPaths& paths, HexCase letters, std::uint64_t longest = kAnyLength)
       : paths_(paths),
         letters_(letters),
+        longest_(longest),
         array_(SafeArrayCreateVector(VT_VARIANT, paths.Shape().lowerBound, paths.Shape().count)) {
     if (array_ == nullptr) {
       throw RuntimeError(ErrorNumber::OutOfMemory);
@@ -346,6 +349,8 @@ class FileDigestsResult final : public ManyFiles {
   FileDigestsResult& operator=(const FileDigestsResult&) = delete;
 
   std::size_t Count() const override { return paths_.Shape().count; }
+
+  std::uint64_t Longest() const override { return longest_; }
 
   TextView PathAt(std::size_t place) const override { return paths_.At(place); }
 
@@ -375,8 +380,40 @@ class FileDigestsResult final : public ManyFiles {
 
   const ArgumentPaths& paths_;
   HexCase letters_;
+  std::uint64_t longest_;
   SAFEARRAY* array_;
 };
+
+// The most bytes of HashFilesUpTo's argument `Longest`: a number (or a
+// text that spells one, or Empty as 0) that is whole and not negative, as
+// a double holds it exactly; 2^53 or more takes files of any length. Error
+// 13 for what is no number (Null, an object, an array), 5 for a fraction,
+// a negative number or NaN.
+std::uint64_t LongestBytes(const VARIANT& argument) {
+  constexpr std::string_view kName = "Longest";
+  const VARIANT& value = ArgumentValue(argument, kName);
+  const auto type = static_cast<VARTYPE>(value.vt & ~VT_BYREF);
+  if (!IsNumberOrText(type) && type != VT_EMPTY) {
+    RaiseArgumentError(ErrorNumber::TypeMismatch, kName, "is not a number of bytes");
+  }
+  VARIANT number;
+  VariantInit(&number);
+  // The platform's VariantChangeType takes a non-const source.
+  const HRESULT hr = VariantChangeType(&number, const_cast<VARIANT*>(&value), 0, VT_R8);
+  if (hr == E_OUTOFMEMORY) {
+    RaiseArgumentError(ErrorNumber::OutOfMemory, kName, "does not fit in the memory left");
+  }
+  if (FAILED(hr) && hr != DISP_E_OVERFLOW) {
+    RaiseArgumentError(ErrorNumber::TypeMismatch, kName, "is not a number of bytes");
+  }
+  // Only a decimal or a text beyond a double's range overflows: no limit.
+  const double bytes = FAILED(hr) ? HUGE_VAL : number.dblVal;
+  if (!(bytes >= 0) || std::floor(bytes) != bytes) {
+    RaiseArgumentError(ErrorNumber::InvalidProcedureCall, kName, "is not a whole number of bytes, 0 or more");
+  }
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  return bytes >= kExactLimit ? kAnyLength : static_cast<std::uint64_t>(bytes);
+}
 
 }  // namespace
 
@@ -538,6 +575,24 @@ HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
     result->parray = digests.Release();
     return S_OK;
   });
+}
+
+HRESULT DigestClassObject::HashFilesUpTo(VARIANT Paths, VARIANT Longest, VARIANT* result) {
+  if (result == nullptr) {
+    return NullPointer();
+  }
+  VariantInit(result);
+  return RunDigestMember(
+      [&] {
+        const ArgumentPaths paths(Paths);
+        const std::uint64_t longest = LongestBytes(Longest);
+        FileDigestsResult digests(paths, uppercase_ ? HexCase::Upper : HexCase::Lower, longest);
+        ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
+        result->vt = VT_ARRAY | VT_VARIANT;
+        result->parray = digests.Release();
+        return S_OK;
+      },
+      kDigest2ErrorOrigin);
 }
 
 }  // namespace corvanta

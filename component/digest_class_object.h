@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A Digest object: the standard MD5 of RFC 1321 behind IDigest (with
-// IDispatch and IUnknown) and ISupportErrorInfo, freed when its last
+// A Digest object: the standard MD5 of RFC 1321 behind IDigest2 (with
+// IDigest, IDispatch and IUnknown) and ISupportErrorInfo, freed when its last
 // reference goes. It holds the streamed message (Reset, Update,
 // UpdateText, Finish; with a high surrogate that may wait there for its
 // low half), the last digest that a member returned (Bytes,
@@ -26,13 +26,15 @@
 
 namespace corvanta {
 
-// The source and interface that a failing member of Digest names.
+// The source and interface that a failing member of Digest names: the
+// interface that declares the member.
 inline constexpr ErrorOrigin kDigestErrorOrigin = {&IID_IDigest, kProgId_Digest};
+inline constexpr ErrorOrigin kDigest2ErrorOrigin = {&IID_IDigest2, kProgId_Digest};
 
 // Runs a member of Digest: a runtime error leaves it with its number and
 // description, running out of memory as error 7, both of Digest.
 template <typename Body>
-HRESULT RunDigestMember(Body&& body) noexcept {
+HRESULT RunDigestMember(Body&& body, const ErrorOrigin& origin = kDigestErrorOrigin) noexcept {
   return Guarded(
       [&]() -> HRESULT {
         try {
@@ -41,11 +43,11 @@ HRESULT RunDigestMember(Body&& body) noexcept {
           throw RuntimeError(ErrorNumber::OutOfMemory);
         }
       },
-      kDigestErrorOrigin);
+      origin);
 }
 
 class DigestClassObject;
-using DigestClassObjectBase = DispatchObject<DigestClassObject, IDigest>;
+using DigestClassObjectBase = DispatchObject<DigestClassObject, IDigest2>;
 
 // Create (from the base) makes a new object: an empty streamed message, no
 // last digest, lower-case digits.
@@ -79,6 +81,9 @@ class DigestClassObject final : public DigestClassObjectBase {
   HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL value) override;
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double* result) override;
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT Paths, VARIANT* result) override;
+
+  // IDigest2
+  HRESULT STDMETHODCALLTYPE HashFilesUpTo(VARIANT Paths, VARIANT Longest, VARIANT* result) override;
 
  private:
   friend DigestClassObjectBase::Counted;

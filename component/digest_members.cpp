@@ -8,6 +8,6 @@ namespace corvanta {
 
 // The rows that the build writes from the IDL, each calling its member on
 // a Digest object; no member needs a conversion of its own.
-std::span<const MemberInfo> DigestMembers() { return RowsOf<IDigest>::Rows<DigestClassObject>; }
+std::span<const MemberInfo> DigestMembers() { return RowsOf<IDigest2>::Rows<DigestClassObject>; }
 
 }  // namespace corvanta

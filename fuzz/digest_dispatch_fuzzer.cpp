@@ -379,6 +379,9 @@ struct Argument {
   const KnownFile* file = nullptr;
   std::vector<const KnownFile*> files;
   bool boolean = false;
+  // For a length: the most bytes, or the error that it raises (0 for none).
+  std::uint64_t longest = 0;
+  int longestError = 0;
 };
 
 class Session {
@@ -410,11 +413,11 @@ class Session {
   // Every row of the member table is a member, and every parameter one,
   // that the model knows: a member added to the table needs its model here.
   static void RequireKnownMembers() {
-    static constexpr std::string_view kMembers[] = {"HashText",   "HashBytes",  "HashFile", "Reset", "Update",
-                                                    "UpdateText", "Finish",     "Hmac",     "Bytes", "Base64",
-                                                    "Uppercase",  "TotalBytes", "HashFiles"};
-    static constexpr std::string_view kParameters[] = {"Text",    "Encoding", "Bytes", "Key",
-                                                       "Message", "Path",     "Paths", "Value"};
+    static constexpr std::string_view kMembers[] = {"HashText",   "HashBytes",  "HashFile",  "Reset",        "Update",
+                                                    "UpdateText", "Finish",     "Hmac",      "Bytes",        "Base64",
+                                                    "Uppercase",  "TotalBytes", "HashFiles", "HashFilesUpTo"};
+    static constexpr std::string_view kParameters[] = {"Text", "Encoding", "Bytes", "Key",    "Message",
+                                                       "Path", "Paths",    "Value", "Longest"};
     for (const MemberInfo& row : DigestMembers()) {
       Require(std::find(std::begin(kMembers), std::end(kMembers), row.name) != std::end(kMembers),
               "the member " + std::string(row.name) + " has no model in the fuzzer");
@@ -539,6 +542,45 @@ class Session {
     argument.known = true;
   }
 
+  // A most number of bytes: around the known files' lengths, past any, or
+  // one that fails (a fraction, a negative number, Null).
+  void MakeLongest(Argument& argument) {
+    const std::uint8_t choice = input_.Byte();
+    const std::uint8_t value = input_.Byte();
+    argument.known = true;
+    switch (choice % 6) {
+      case 0:
+        argument.value->vt = VT_I4;
+        argument.value->lVal = value;
+        argument.longest = value;
+        break;
+      case 1:
+        argument.value->vt = VT_R8;
+        argument.value->dblVal = value * 16.0;
+        argument.longest = std::uint64_t{value} * 16;
+        break;
+      case 2:
+        argument.value->vt = VT_R8;
+        argument.value->dblVal = 1e300;
+        argument.longest = UINT64_MAX;
+        break;
+      case 3:
+        argument.value->vt = VT_R8;
+        argument.value->dblVal = value + 0.5;
+        argument.longestError = 5;
+        break;
+      case 4:
+        argument.value->vt = VT_I2;
+        argument.value->iVal = static_cast<SHORT>(-1 - value);
+        argument.longestError = 5;
+        break;
+      default:
+        argument.value->vt = VT_NULL;
+        argument.longestError = 13;
+        break;
+    }
+  }
+
   // Makes the argument of `parameter`: of a known shape, or now and then a
   // random variant (which the model does not know); a known argument is at
   // times passed through a variable, as scripts pass them.
@@ -557,6 +599,8 @@ class Session {
       MakePath(argument);
     } else if (name == "Paths") {
       MakePaths(argument);
+    } else if (name == "Longest") {
+      MakeLongest(argument);
     } else {
       argument.value->vt = VT_BOOL;
       argument.boolean = input_.Byte() % 2 == 0;
@@ -730,10 +774,16 @@ class Session {
       } else {
         e.outcome = Outcome::Of(ReferenceHmacOf(key.bytes, message.bytes));
       }
-    } else if (name == "HashFiles") {
+    } else if (name == "HashFiles" || name == "HashFilesUpTo") {
+      const bool upTo = name == "HashFilesUpTo";
+      if (upTo && a[1].longestError != 0) {
+        e.outcome = Outcome::Failing(a[1].longestError);
+        return e;
+      }
       e.outcome = Outcome::Of({});
       for (const KnownFile* file : a[0].files) {
-        e.digests.push_back(file->contents ? std::optional<Bytes>(DigestBytesOf(*file->contents)) : std::nullopt);
+        const bool taken = file->contents && (!upTo || file->contents->size() <= a[1].longest);
+        e.digests.push_back(taken ? std::optional<Bytes>(DigestBytesOf(*file->contents)) : std::nullopt);
       }
     } else if (row.kind == MemberKind::PropertyPut) {
       model_.uppercase = a[0].boolean;
@@ -776,7 +826,7 @@ class Session {
       }
       model_.last = digest;
     }
-    if (name == "HashFiles" && expected) {
+    if ((name == "HashFiles" || name == "HashFilesUpTo") && expected) {
       Require(result.vt == (VT_ARRAY | VT_VARIANT), where + ": no array of variants");
       RequireEqual(result.parray->rgsabound[0].cElements, expected->digests.size(), where + ": its length");
       const auto* elements = static_cast<const VARIANT*>(result.parray->pvData);

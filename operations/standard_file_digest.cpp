@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/lane_path.h"
@@ -108,13 +109,23 @@ std::size_t ReadAheadChunksFor(std::int64_t length) {
   return length >= kReadAheadMinBytes && MayRunOnSeveralProcessors() ? kReadAheadChunks : 0;
 }
 
-Md5Bytes StandardFileDigest(TextView path) {
-  return OutOfMemoryAsError([path] {
+void RaiseTooLong(TextView path, std::uint64_t longest) {
+  RaiseFileFailure(ErrorNumber::Overflow, path, "is longer than " + std::to_string(longest) + " bytes");
+}
+
+Md5Bytes StandardFileDigest(TextView path, std::uint64_t longest) {
+  return OutOfMemoryAsError([path, longest] {
     HeldFile<FileChunks> held;
     held.Open(path, true);
     FileChunks& file = *held;
+    if (file.LengthAtOpen() > longest) {
+      RaiseTooLong(path, longest);
+    }
     StandardMd5 context;
     for (auto chunk = file.Next(); !chunk.empty(); chunk = file.Next()) {
+      if (file.BytesRead() > longest) {
+        RaiseTooLong(path, longest);
+      }
       context.Update(chunk);
     }
     return context.Finish();
@@ -128,7 +139,7 @@ void DigestOneByOne(ManyFiles& files) {
   for (std::size_t place = 0; place < files.Count(); ++place) {
     Md5Bytes digest;
     try {
-      digest = StandardFileDigest(files.PathAt(place));
+      digest = StandardFileDigest(files.PathAt(place), files.Longest());
     } catch (const RuntimeError& error) {
       files.Failed(place, error);
       continue;
@@ -153,7 +164,7 @@ void DigestOneByOne(ManyFiles& files) {
 // fail with 67.
 class FileMessages : public MessageSource {
  public:
-  FileMessages(ManyFiles& files, std::size_t lanes) : files_(files), slots_(lanes) {}
+  FileMessages(ManyFiles& files, std::size_t lanes) : files_(files), longest_(files.Longest()), slots_(lanes) {}
 
   std::optional<std::size_t> NextMessage() override {
     const std::size_t slot = FreeSlot();
@@ -161,6 +172,10 @@ class FileMessages : public MessageSource {
       const std::size_t place = next_;
       try {
         Open(slot, files_.PathAt(place));
+        if ((*slots_[slot].file).LengthAtOpen() > longest_) {
+          Close(slots_[slot]);
+          RaiseTooLong(files_.PathAt(place), longest_);
+        }
       } catch (const RuntimeError& error) {
         if (error.Number() == ErrorNumber::TooManyFiles && open_ > 0) {
           return std::nullopt;
@@ -179,7 +194,12 @@ class FileMessages : public MessageSource {
   std::optional<std::size_t> Read(std::size_t message, std::span<std::uint8_t> into) override {
     Slot& slot = slots_[message];
     try {
-      return (*slot.file).Read(into);
+      const std::size_t count = (*slot.file).Read(into);
+      slot.read += count;
+      if (slot.read > longest_) {
+        RaiseTooLong(files_.PathAt(slot.place), longest_);
+      }
+      return count;
     } catch (const RuntimeError& error) {
       Close(slot);
       files_.Failed(slot.place, error);
@@ -197,6 +217,7 @@ class FileMessages : public MessageSource {
   struct Slot {
     HeldFile<FileStream> file;
     std::size_t place = 0;
+    std::uint64_t read = 0;  // bytes read of the open file
   };
 
   // A lane asks for a message only once its own file is closed, so one of
@@ -213,6 +234,7 @@ class FileMessages : public MessageSource {
     // The path stays valid until the file's outcome, which comes after
     // its close.
     slots_[slot].file.Open(KeptPath{path}, open_ == 0);
+    slots_[slot].read = 0;
     ++open_;
   }
 
@@ -222,6 +244,7 @@ class FileMessages : public MessageSource {
   }
 
   ManyFiles& files_;
+  const std::uint64_t longest_;
   std::vector<Slot> slots_;
   std::size_t open_ = 0;  // slots holding a file
   std::size_t next_ = 0;  // the place of the next file to open

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -67,6 +68,9 @@ class FileChunks {
   // The bytes yielded so far.
   std::uint64_t BytesRead() const { return yielded_; }
 
+  // The file's length at its open (FileStream::LengthAtOpen).
+  std::uint64_t LengthAtOpen() const { return file_.LengthAtOpen(); }
+
   // Whether a thread reads the chunks ahead.
   bool ReadsAhead() const { return ahead_ != nullptr; }
 
@@ -94,10 +98,17 @@ class FileChunks {
 // several processors, else none (it reads chunks of kFileChunkBytes itself).
 std::size_t ReadAheadChunksFor(std::int64_t length);
 
+// No limit on the bytes of a file.
+inline constexpr std::uint64_t kAnyLength = std::numeric_limits<std::uint64_t>::max();
+
 // The digest of the whole file at `path`. When no more files may be open,
 // it waits for a file that another digest of the process holds to close;
-// error 67 when none holds one.
-Md5Bytes StandardFileDigest(TextView path);
+// error 67 when none holds one. A file of more than `longest` bytes, at its
+// open or as it is read, is error 6 (RaiseTooLong), read no further.
+Md5Bytes StandardFileDigest(TextView path, std::uint64_t longest = kAnyLength);
+
+// Error 6 for the file at `path`, which has more than `longest` bytes.
+[[noreturn]] void RaiseTooLong(TextView path, std::uint64_t longest);
 
 // Many files digested in one call: their paths, by their places 0 to
 // Count() - 1, and where the outcome of each goes, once, as soon as it is
@@ -118,6 +129,9 @@ class ManyFiles {
 
   // The error that StandardFileDigest raises for the file.
   virtual void Failed(std::size_t place, const RuntimeError& error) = 0;
+
+  // The most bytes that a file may have, as StandardFileDigest's `longest`.
+  virtual std::uint64_t Longest() const { return kAnyLength; }
 };
 
 // The digest of each file of `files`, or the error that StandardFileDigest

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// An interface that derives from another, IDigest2 : IDigest of
-// CorvantaTestDigest2.idl, built only here: the build writes its
+// An interface that derives from another, IDigest3 : IDigest2 of
+// CorvantaTestDigest3.idl, built only here: the build writes its
 // declaration and rows from the IDL, and a class behind it, declared once
 // on DispatchObject, answers for the whole chain (QueryInterface, IDispatch
 // and InterfaceSupportsErrorInfo) and names itself in its errors.
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CorvantaTestDigest2_rows.h"
+#include "CorvantaTestDigest3_rows.h"
 #include "component/com_support.h"
 #include "component/digest_members.h"
 #include "component/dispatch_object.h"
@@ -22,20 +22,20 @@
 namespace corvanta::testing {
 namespace {
 
-inline constexpr ErrorOrigin kDigest2ErrorOrigin = {&InterfaceOf<IDigest2>::kIid, OLESTR("CorvantaTest.Digest2")};
+inline constexpr ErrorOrigin kDigest3ErrorOrigin = {&InterfaceOf<IDigest3>::kIid, OLESTR("CorvantaTest.Digest3")};
 
 // Every body records its member's name; Verify says whether its two texts
 // are the same, fails with error 5 for an empty Text, and with E_FAIL and
 // no error information for the Text "bare".
-class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
+class Digest3Object final : public DispatchObject<Digest3Object, IDigest3> {
  public:
   static constexpr UINT kTypeLibrary = 0;
-  static constexpr const ErrorOrigin& kErrorOrigin = kDigest2ErrorOrigin;
+  static constexpr const ErrorOrigin& kErrorOrigin = kDigest3ErrorOrigin;
   static constexpr ArgumentRules kArgumentRules = ArgumentRules::Values;
   static MemberTable Members();
   template <typename Body>
   static HRESULT Run(Body&& body) noexcept {
-    return Guarded(body, kDigest2ErrorOrigin);
+    return Guarded(body, kDigest3ErrorOrigin);
   }
 
   std::string ran;
@@ -54,6 +54,7 @@ class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
   HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL) override { return Ran("Uppercase put"); }
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double*) override { return Ran("TotalBytes"); }
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT, VARIANT*) override { return Ran("HashFiles"); }
+  HRESULT STDMETHODCALLTYPE HashFilesUpTo(VARIANT, VARIANT, VARIANT*) override { return Ran("HashFilesUpTo"); }
 
   HRESULT STDMETHODCALLTYPE Verify(BSTR Text, BSTR Expected, VARIANT_BOOL* result) override {
     Ran("Verify");
@@ -73,8 +74,8 @@ class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
 
  private:
   friend DispatchObject::Counted;
-  Digest2Object() noexcept = default;
-  ~Digest2Object() = default;
+  Digest3Object() noexcept = default;
+  ~Digest3Object() = default;
 
   HRESULT Ran(std::string_view name) {
     ran = name;
@@ -82,19 +83,19 @@ class Digest2Object final : public DispatchObject<Digest2Object, IDigest2> {
   }
 };
 
-// The rows that the build writes from the IDL, IDigest's first.
-constexpr auto kDigest2Rows = RowsOf<IDigest2>::Rows<Digest2Object>;
-MemberTable Digest2Object::Members() { return kDigest2Rows; }
+// The rows that the build writes from the IDL, its bases' first.
+constexpr auto kDigest3Rows = RowsOf<IDigest3>::Rows<Digest3Object>;
+MemberTable Digest3Object::Members() { return kDigest3Rows; }
 
 class DerivedInterfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(Digest2Object::Create(IID_IUnknown, unknown.OutVoid()), S_OK); }
+  void SetUp() override { ASSERT_EQ(Digest3Object::Create(IID_IUnknown, unknown.OutVoid()), S_OK); }
 
-  // The object behind `unknown`, through IDigest2.
-  Digest2Object& Object() {
-    Ref<IDigest2> digest2;
-    EXPECT_EQ(unknown->QueryInterface(InterfaceOf<IDigest2>::kIid, digest2.OutVoid()), S_OK);
-    return static_cast<Digest2Object&>(*digest2.Get());
+  // The object behind `unknown`, through IDigest3.
+  Digest3Object& Object() {
+    Ref<IDigest3> digest3;
+    EXPECT_EQ(unknown->QueryInterface(InterfaceOf<IDigest3>::kIid, digest3.OutVoid()), S_OK);
+    return static_cast<Digest3Object&>(*digest3.Get());
   }
 
   HRESULT Invoke(const char* name, std::initializer_list<VARIANT*> arguments) {
@@ -134,8 +135,9 @@ TEST_F(DerivedInterfaceTest, TheObjectAnswersForEveryInterfaceOfTheChainAndNoOth
   Ref<ISupportErrorInfo> errors;
   ASSERT_EQ(unknown->QueryInterface(IID_ISupportErrorInfo, errors.OutVoid()), S_OK);
   for (const Case& c :
-       {Case{"IDigest2", &InterfaceOf<IDigest2>::kIid, S_OK, S_OK}, Case{"IDigest", &IID_IDigest, S_OK, S_OK},
-        Case{"IDispatch", &IID_IDispatch, S_OK, S_OK}, Case{"_MD5", &IID__MD5, E_NOINTERFACE, S_FALSE}}) {
+       {Case{"IDigest3", &InterfaceOf<IDigest3>::kIid, S_OK, S_OK}, Case{"IDigest2", &IID_IDigest2, S_OK, S_OK},
+        Case{"IDigest", &IID_IDigest, S_OK, S_OK}, Case{"IDispatch", &IID_IDispatch, S_OK, S_OK},
+        Case{"_MD5", &IID__MD5, E_NOINTERFACE, S_FALSE}}) {
     Ref<IUnknown> found;
     EXPECT_EQ(unknown->QueryInterface(*c.iid, found.OutVoid()), c.query) << c.name;
     if (c.query == S_OK) {
@@ -147,7 +149,7 @@ TEST_F(DerivedInterfaceTest, TheObjectAnswersForEveryInterfaceOfTheChainAndNoOth
 }
 
 TEST_F(DerivedInterfaceTest, TheRowsAreIDigestsThenItsOwnFromTheNextSlot) {
-  const MemberTable rows = Digest2Object::Members();
+  const MemberTable rows = Digest3Object::Members();
   const MemberTable base = DigestMembers();
   ASSERT_EQ(rows.size(), base.size() + 1);
   for (std::size_t i = 0; i < base.size(); ++i) {
@@ -159,7 +161,7 @@ TEST_F(DerivedInterfaceTest, TheRowsAreIDigestsThenItsOwnFromTheNextSlot) {
   }
   const MemberInfo& verify = rows.back();
   EXPECT_EQ(verify.name, "Verify");
-  EXPECT_EQ(verify.dispid, 14);
+  EXPECT_EQ(verify.dispid, 15);
   EXPECT_EQ(verify.slot, base.back().slot + 1);
   EXPECT_EQ(verify.result, ValueType::Boolean);
   ASSERT_EQ(verify.parameters.size(), 2u);
@@ -186,9 +188,9 @@ TEST_F(DerivedInterfaceTest, AFailingMemberNamesItsOwnClass) {
   Variant empty;
   Variant::String(empty, "");
   EXPECT_EQ(Invoke("Verify", {&empty.value}), DISP_E_EXCEPTION);
-  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest2");
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest3");
   EXPECT_EQ(exception.scode, StatusOfError(ErrorNumber::InvalidProcedureCall));
-  EXPECT_EQ(TakeErrorInfo().first, "CorvantaTest.Digest2");
+  EXPECT_EQ(TakeErrorInfo().first, "CorvantaTest.Digest3");
 }
 
 TEST_F(DerivedInterfaceTest, AFailureWithoutErrorInformationNamesItsOwnClassToo) {
@@ -196,7 +198,7 @@ TEST_F(DerivedInterfaceTest, AFailureWithoutErrorInformationNamesItsOwnClassToo)
   Variant::String(bare, "bare");
   EXPECT_EQ(Invoke("Verify", {&bare.value}), DISP_E_EXCEPTION);
   EXPECT_EQ(exception.scode, E_FAIL);
-  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest2");
+  EXPECT_EQ(AsciiOf(exception.bstrSource), "CorvantaTest.Digest3");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -573,6 +574,102 @@ TEST_F(DigestClassTest, HashFilesGivesEachDigestOrNullWithTheSameBounds) {
   VariantInit(&number);
   number.vt = VT_I4;
   EXPECT_EQ(object->HashFiles(number, &result.value), static_cast<HRESULT>(0x800A000Du));
+}
+
+// HashFilesUpTo: what HashFiles gives for files of at most Longest bytes,
+// Null for longer ones, whatever number type or text gives Longest; the
+// one-file call and the lanes alike. A Longest that is no whole number of
+// bytes, 0 or more, fails before any file is read, naming Longest.
+TEST_F(DigestClassTest, HashFilesUpToTakesOnlyFilesOfAtMostLongestBytes) {
+  Ref<IDigest2> digest2;
+  ASSERT_EQ(object->QueryInterface(IID_IDigest2, digest2.OutVoid()), S_OK);
+  TempDirectory dir;
+  const std::vector<std::filesystem::path> paths = {dir.Write("abc", "abc"), dir.Write("abcd", "abcd"),
+                                                    dir.Path() / "missing", dir.Write("empty", "")};
+  constexpr const char* kAbc = "900150983cd24fb0d6963f7d28e17f72";
+  constexpr const char* kAbcd = "e2fc714c4727ee9395f324cd2e7f331f";
+  constexpr const char* kEmpty = "d41d8cd98f00b204e9800998ecf8427e";
+  struct Case {
+    const char* name;
+    VARIANT longest;
+    std::vector<const char*> digests;  // null for Null
+  };
+  const auto number = [](VARTYPE type, double value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = value;
+    EXPECT_EQ(VariantChangeType(&v, &v, 0, type), S_OK);
+    return v;
+  };
+  Variant text3;
+  Variant::String(text3, "3");
+  VARIANT empty;
+  VariantInit(&empty);
+  const Case cases[] = {
+      {"3 as a Long", number(VT_I4, 3), {kAbc, nullptr, nullptr, kEmpty}},
+      {"4 as a Double", number(VT_R8, 4), {kAbc, kAbcd, nullptr, kEmpty}},
+      {"2 as an Integer", number(VT_I2, 2), {nullptr, nullptr, nullptr, kEmpty}},
+      {"4 as a Byte", number(VT_UI1, 4), {kAbc, kAbcd, nullptr, kEmpty}},
+      {"the text 3", text3.value, {kAbc, nullptr, nullptr, kEmpty}},
+      {"Empty as 0", empty, {nullptr, nullptr, nullptr, kEmpty}},
+      {"1e300", number(VT_R8, 1e300), {kAbc, kAbcd, nullptr, kEmpty}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArrayArgument argument;
+    ArrayArgument::OfPaths(argument, paths, 1, true);
+    ArrayArgument result;
+    ASSERT_EQ(digest2->HashFilesUpTo(argument.value, c.longest, &result.value), S_OK);
+    ASSERT_EQ(result.value.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_EQ(result.value.parray->rgsabound[0].lLbound, 1);
+    ASSERT_EQ(result.value.parray->rgsabound[0].cElements, paths.size());
+    const auto* out = static_cast<const VARIANT*>(result.value.parray->pvData);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (c.digests[i] == nullptr) {
+        EXPECT_EQ(out[i].vt, VT_NULL) << i;
+      } else {
+        ASSERT_EQ(out[i].vt, VT_BSTR) << i;
+        EXPECT_EQ(AsciiOf(out[i].bstrVal), c.digests[i]) << i;
+      }
+    }
+    // One file alone, which is not read in the lanes.
+    ArrayArgument one;
+    ArrayArgument::OfPaths(one, {paths[1]}, 0, false);
+    ArrayArgument oneResult;
+    ASSERT_EQ(digest2->HashFilesUpTo(one.value, c.longest, &oneResult.value), S_OK);
+    const auto& alone = static_cast<const VARIANT*>(oneResult.value.parray->pvData)[0];
+    if (c.digests[1] == nullptr) {
+      EXPECT_EQ(alone.vt, VT_NULL);
+    } else {
+      ASSERT_EQ(alone.vt, VT_BSTR);
+      EXPECT_EQ(AsciiOf(alone.bstrVal), kAbcd);
+    }
+  }
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  const struct {
+    const char* name;
+    VARIANT longest;
+    HRESULT status;
+  } failing[] = {
+      {"2.5", number(VT_R8, 2.5), static_cast<HRESULT>(0x800A0005u)},
+      {"-1", number(VT_I4, -1), static_cast<HRESULT>(0x800A0005u)},
+      {"NaN", number(VT_R8, std::nan("")), static_cast<HRESULT>(0x800A0005u)},
+      {"Null", null, static_cast<HRESULT>(0x800A000Du)},
+  };
+  for (const auto& f : failing) {
+    SCOPED_TRACE(f.name);
+    ArrayArgument argument;
+    ArrayArgument::OfPaths(argument, paths, 0, false);
+    ArrayArgument result;
+    EXPECT_EQ(digest2->HashFilesUpTo(argument.value, f.longest, &result.value), f.status);
+    EXPECT_EQ(result.value.vt, VT_EMPTY);
+    const auto [source, description] = TakeErrorInfo();
+    EXPECT_EQ(source, "CorvantaMD5.Digest");
+    EXPECT_NE(description.find("Longest"), std::string::npos) << description;
+  }
 }
 
 // The kernel's view of this process's memory opens as a regular file whose

@@ -142,8 +142,8 @@ TEST(InterfaceSlots, EveryRowReachesItsMemberThroughTheSlotItNames) {
   }
 }
 
-// An implementation of IDigest whose every body records its member's name.
-class RecordingDigest final : public Recording<IDigest> {
+// An implementation of IDigest2 whose every body records its member's name.
+class RecordingDigest final : public Recording<IDigest2> {
  public:
   HRESULT STDMETHODCALLTYPE HashText(BSTR, BSTR, BSTR*) override { return Ran("HashText"); }
   HRESULT STDMETHODCALLTYPE HashBytes(VARIANT, BSTR*) override { return Ran("HashBytes"); }
@@ -159,12 +159,13 @@ class RecordingDigest final : public Recording<IDigest> {
   HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL) override { return Ran("Uppercase put"); }
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double*) override { return Ran("TotalBytes"); }
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT, VARIANT*) override { return Ran("HashFiles"); }
+  HRESULT STDMETHODCALLTYPE HashFilesUpTo(VARIANT, VARIANT, VARIANT*) override { return Ran("HashFilesUpTo"); }
 };
 
-// IDigest's parameters are [in] values and its results pointers: the call
+// IDigest2's parameters are [in] values and its results pointers: the call
 // through `slot` with the C types that the row's parameter and result
 // types stand for.
-HRESULT CallDigestRow(IDigest& object, const MemberInfo& member) {
+HRESULT CallDigestRow(IDigest2& object, const MemberInfo& member) {
   BSTR text = nullptr;
   VARIANT variant;
   VariantInit(&variant);
@@ -223,6 +224,9 @@ HRESULT CallDigestRow(IDigest& object, const MemberInfo& member) {
   }
   if (signature == code({V::Variant}, V::Variant)) {
     return CallSlot(object, slot, variant, &variant);
+  }
+  if (signature == code({V::Variant, V::Variant}, V::Variant)) {
+    return CallSlot(object, slot, variant, variant, &variant);
   }
   ADD_FAILURE() << "no call through the vtable for these parameter types";
   return E_FAIL;

@@ -44,9 +44,9 @@ std::string Trim(const std::string& s) {
   return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-// The body of `interface NAME : IDispatch { ... }`, one member a statement.
+// The body of `interface NAME : BASE { ... }`, one member a statement.
 std::vector<IdlMember> InterfaceMembers(const std::string& idl, const std::string& name = "_MD5") {
-  const auto start = idl.find("interface " + name + " : IDispatch {");
+  const auto start = idl.find("interface " + name + " : ");
   const auto close = idl.find("};", start);
   EXPECT_NE(start, std::string::npos);
   const std::string body = idl.substr(start, close - start);
@@ -143,7 +143,11 @@ std::string Ascii(const OLECHAR* text) {
 // IDigest: [in] values, some optional with a default text, a property with
 // a get and a put on one DISPID; results as for _MD5.
 TEST(MemberTable, FollowsTheDigestInterfaceDescriptionSlotForSlot) {
-  const std::vector<IdlMember> idl = InterfaceMembers(ReadIdl(CORVANTA_DIGEST_IDL_PATH), "IDigest");
+  const std::string text = ReadIdl(CORVANTA_DIGEST_IDL_PATH);
+  std::vector<IdlMember> idl = InterfaceMembers(text, "IDigest");
+  const std::vector<IdlMember> added = InterfaceMembers(text, "IDigest2");
+  ASSERT_FALSE(added.empty());
+  idl.insert(idl.end(), added.begin(), added.end());
   const auto table = DigestMembers();
   ASSERT_EQ(table.size(), idl.size());
   for (std::size_t i = 0; i < idl.size(); ++i) {
@@ -185,15 +189,16 @@ TEST(MemberTable, FollowsTheDigestInterfaceDescriptionSlotForSlot) {
 }
 
 // The published contract of IDigest: its thirteen members in slot order
-// from 7 with DISPIDs 1 to 13, Uppercase a get and a put.
+// from 7 with DISPIDs 1 to 13, Uppercase a get and a put; then
+// IDigest2's.
 TEST(MemberTable, IsThePublishedDigestInterface) {
   const std::string_view published[] = {"HashText",   "HashBytes", "HashFile",   "Reset",    "Update",
                                         "UpdateText", "Finish",    "Hmac",       "Bytes",    "Base64",
                                         "Uppercase",  "Uppercase", "TotalBytes", "HashFiles"};
   const auto table = DigestMembers();
-  ASSERT_EQ(table.size(), std::size(published));
+  ASSERT_GE(table.size(), std::size(published));
   DISPID dispid = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(published); ++i) {
     EXPECT_EQ(table[i].name, published[i]);
     if (table[i].kind != MemberKind::PropertyPut) {
       ++dispid;
@@ -202,6 +207,11 @@ TEST(MemberTable, IsThePublishedDigestInterface) {
     EXPECT_EQ(table[i].slot, 7 + i) << published[i];
   }
   EXPECT_EQ(dispid, 13);
+  // IDigest2's, from the next slot and DISPID on.
+  ASSERT_EQ(table.size(), std::size(published) + 1);
+  EXPECT_EQ(table.back().name, "HashFilesUpTo");
+  EXPECT_EQ(table.back().dispid, 14);
+  EXPECT_EQ(table.back().slot, 7 + std::size(published));
 }
 
 TEST(MemberTable, FollowsTheInterfaceDescriptionSlotForSlot) {
@@ -305,7 +315,10 @@ TEST(MemberTable, DigestIdentifiersAreThoseOfItsInterfaceDescription) {
   for (const char* attribute : {"dual", "oleautomation", "version(1.0)"}) {
     EXPECT_NE(header.find(attribute), std::string::npos) << attribute;
   }
-  EXPECT_NE(idl.find("[default] interface IDigest;"), std::string::npos);
+  EXPECT_EQ(UuidBefore(idl, "interface IDigest2 : IDigest"), GuidText(IID_IDigest2));
+  EXPECT_EQ(GuidText(IID_IDigest2), "1333F2D7-4BA2-44D8-A561-08F395D64F3A");
+  EXPECT_NE(idl.find("[default] interface IDigest2;"), std::string::npos);
+  EXPECT_NE(idl.find("    interface IDigest;\n  };"), std::string::npos);
 }
 
 }  // namespace

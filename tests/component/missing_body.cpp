@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-// A class behind IDigest2 with a body for every member of IDigest but none
-// for Verify, which IDigest2 adds: missing_body_test.sh holds that this
+// A class behind IDigest3 with a body for every member of its bases but none
+// for Verify, which IDigest3 adds: missing_body_test.sh holds that this
 // does not compile, that the compiler names Verify, and that it compiles
 // once Verify has its body (WITH_VERIFY).
-#include "CorvantaTestDigest2_rows.h"
+#include "CorvantaTestDigest3_rows.h"
 #include "component/dispatch_object.h"
 
 namespace corvanta::testing {
 
-inline constexpr ErrorOrigin kBareErrorOrigin = {&InterfaceOf<IDigest2>::kIid, OLESTR("CorvantaTest.Bare")};
+inline constexpr ErrorOrigin kBareErrorOrigin = {&InterfaceOf<IDigest3>::kIid, OLESTR("CorvantaTest.Bare")};
 
-class Bare final : public DispatchObject<Bare, IDigest2> {
+class Bare final : public DispatchObject<Bare, IDigest3> {
  public:
   static constexpr UINT kTypeLibrary = 0;
   static constexpr const ErrorOrigin& kErrorOrigin = kBareErrorOrigin;
@@ -35,6 +35,7 @@ class Bare final : public DispatchObject<Bare, IDigest2> {
   HRESULT STDMETHODCALLTYPE put_Uppercase(VARIANT_BOOL) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE get_TotalBytes(double*) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE HashFiles(VARIANT, VARIANT*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE HashFilesUpTo(VARIANT, VARIANT, VARIANT*) override { return S_OK; }
 #ifdef WITH_VERIFY
   HRESULT STDMETHODCALLTYPE Verify(BSTR, BSTR, VARIANT_BOOL*) override { return S_OK; }
 #endif
@@ -45,7 +46,7 @@ class Bare final : public DispatchObject<Bare, IDigest2> {
   ~Bare() = default;
 };
 
-constexpr auto kBareRows = RowsOf<IDigest2>::Rows<Bare>;
+constexpr auto kBareRows = RowsOf<IDigest3>::Rows<Bare>;
 MemberTable Bare::Members() { return kBareRows; }
 
 // What the class factory does.

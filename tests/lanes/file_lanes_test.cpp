@@ -97,13 +97,14 @@ class FileLanesTest : public ::testing::TestWithParam<LanePath> {
   }
   static Expected Failing(Utf16Text path) { return {std::move(path), std::nullopt}; }
 
-  // Digests every path in one call and checks each outcome.
-  static void ExpectOutcomes(const std::vector<Expected>& expected) {
+  // Digests every path in one call, of files of at most `longest` bytes,
+  // and checks each outcome.
+  static void ExpectOutcomes(const std::vector<Expected>& expected, std::uint64_t longest = kAnyLength) {
     std::vector<TextView> views;
     for (const auto& file : expected) {
       views.emplace_back(file.path);
     }
-    const auto outcomes = CollectedFileDigests(views);
+    const auto outcomes = CollectedFileDigests(views, longest);
     ASSERT_EQ(outcomes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE(Numbered("file ", i));
@@ -112,7 +113,7 @@ class FileLanesTest : public ::testing::TestWithParam<LanePath> {
         EXPECT_FALSE(outcomes[i].error);
         EXPECT_EQ(Hex(*outcomes[i].digest), *expected[i].digest);
       } else {
-        const RuntimeError alone = ErrorRaisedBy([&] { StandardFileDigest(expected[i].path); });
+        const RuntimeError alone = ErrorRaisedBy([&] { StandardFileDigest(expected[i].path, longest); });
         ASSERT_TRUE(outcomes[i].error);
         EXPECT_FALSE(outcomes[i].digest);
         EXPECT_EQ(outcomes[i].error->Number(), alone.Number());
@@ -217,10 +218,17 @@ TEST_P(FileLanesTest, AReadThatFailsAmongOtherFiles) {
 // they read, so the change is made when the last lane asks for its path.
 class FilesChangedAfterTheirOpen final : public ManyFiles {
  public:
-  FilesChangedAfterTheirOpen(std::vector<Utf16Text> paths, std::size_t lanes, std::function<void()> change)
-      : paths_(std::move(paths)), lanes_(lanes), change_(std::move(change)), digests_(paths_.size()) {}
+  FilesChangedAfterTheirOpen(std::vector<Utf16Text> paths, std::size_t lanes, std::function<void()> change,
+                             std::uint64_t longest = kAnyLength)
+      : paths_(std::move(paths)),
+        lanes_(lanes),
+        change_(std::move(change)),
+        longest_(longest),
+        digests_(paths_.size()),
+        errors_(paths_.size()) {}
 
   std::size_t Count() const override { return paths_.size(); }
+  std::uint64_t Longest() const override { return longest_; }
   TextView PathAt(std::size_t place) const override {
     if (place == lanes_ - 1 && change_) {
       change_();
@@ -230,16 +238,22 @@ class FilesChangedAfterTheirOpen final : public ManyFiles {
   }
   void Digested(std::size_t place, const Md5Bytes& digest) override { digests_[place] = Hex(digest); }
   void Failed(std::size_t place, const RuntimeError& error) override {
-    ADD_FAILURE() << "file " << place << ": " << DescriptionOf(error);
+    if (longest_ == kAnyLength) {
+      ADD_FAILURE() << "file " << place << ": " << DescriptionOf(error);
+    }
+    errors_[place] = error;
   }
 
   const std::vector<std::optional<std::string>>& Digests() const { return digests_; }
+  const std::vector<std::optional<RuntimeError>>& Errors() const { return errors_; }
 
  private:
   std::vector<Utf16Text> paths_;
   std::size_t lanes_;
   mutable std::function<void()> change_;
+  std::uint64_t longest_;
   std::vector<std::optional<std::string>> digests_;
+  std::vector<std::optional<RuntimeError>> errors_;
 };
 
 // A file of exactly a lane's chunk that grew, one that shrank and an
@@ -292,6 +306,64 @@ TEST_P(FileLanesTest, FilesThatChangedBetweenTheirOpenAndTheirReads) {
     SCOPED_TRACE(Numbered("file ", i));
     ASSERT_TRUE(files.Digests()[i]);
     EXPECT_EQ(*files.Digests()[i], expected[i]);
+  }
+}
+
+// With a most number of bytes: files longer at their open fail with error
+// 6 as StandardFileDigest's do, files of exactly that many bytes are
+// digested, a file that grows past it after its open fails as it is read,
+// and one that was longer at its open fails there, though it shrank.
+TEST_P(FileLanesTest, FilesLongerThanTheMostBytesFailWithError6) {
+  const std::size_t lanes = LaneCount(GetParam());
+  constexpr std::uint64_t kLongest = 3 * kLaneChunkBytes + 10;
+  std::vector<Expected> files;
+  for (std::size_t i = 0; i < lanes + 5; ++i) {
+    const std::size_t size = (i * 7919) % (4 * kLaneChunkBytes);
+    Expected file = File(Numbered("file", i), size);
+    if (size > kLongest) {
+      file.digest.reset();
+    }
+    files.push_back(std::move(file));
+  }
+  files.push_back(File("exactly", kLongest));
+  files.push_back(Failing(File("one more", kLongest + 1).path));
+  const Expected empty = File("empty", 0);
+  files.push_back(empty);
+  ExpectOutcomes(files, kLongest);
+  // With none, only the empty files.
+  for (Expected& file : files) {
+    if (file.digest != empty.digest) {
+      file.digest.reset();
+    }
+  }
+  ExpectOutcomes(files, 0);
+
+  if (lanes < 4) {
+    return;  // one lane reads each file as soon as it opens it
+  }
+  const std::filesystem::path grows = dir_.Write("grows", Pattern(100, 1));
+  const std::filesystem::path shrinks = dir_.Write("shrinks", Pattern(kLongest + 5000, 2));
+  std::vector<Utf16Text> paths = {PathText(grows), PathText(shrinks)};
+  for (std::size_t i = 0; i < lanes; ++i) {
+    paths.push_back(File(Numbered("stays", i), 100).path);
+  }
+  const std::vector<std::uint8_t> shrunk = Pattern(50, 3);
+  FilesChangedAfterTheirOpen changing(
+      paths, lanes,
+      [&] {
+        dir_.Write("grows", Pattern(kLongest + 1, 4));
+        dir_.Write("shrinks", shrunk);
+      },
+      kLongest);
+  StandardFileDigests(changing);
+  ASSERT_TRUE(changing.Errors()[0]);
+  EXPECT_EQ(changing.Errors()[0]->Number(), ErrorNumber::Overflow);
+  EXPECT_FALSE(changing.Digests()[0]);
+  // The shrunk file was longer at its open, so it fails there.
+  ASSERT_TRUE(changing.Errors()[1]);
+  EXPECT_EQ(changing.Errors()[1]->Number(), ErrorNumber::Overflow);
+  for (std::size_t i = 2; i < paths.size(); ++i) {
+    EXPECT_TRUE(changing.Digests()[i]) << i;
   }
 }
 

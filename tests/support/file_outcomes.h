@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,9 +25,11 @@ struct FileDigestOutcome {
 
 class CollectedOutcomes final : public ManyFiles {
  public:
-  explicit CollectedOutcomes(std::span<const TextView> paths) : paths_(paths), outcomes_(paths.size()) {}
+  explicit CollectedOutcomes(std::span<const TextView> paths, std::uint64_t longest = kAnyLength)
+      : paths_(paths), longest_(longest), outcomes_(paths.size()) {}
 
   std::size_t Count() const override { return paths_.size(); }
+  std::uint64_t Longest() const override { return longest_; }
   TextView PathAt(std::size_t place) const override { return paths_[place]; }
   void Digested(std::size_t place, const Md5Bytes& digest) override {
     ExpectFirst(place);
@@ -45,12 +48,15 @@ class CollectedOutcomes final : public ManyFiles {
   }
 
   std::span<const TextView> paths_;
+  std::uint64_t longest_;
   std::vector<FileDigestOutcome> outcomes_;
 };
 
-// Every file's outcome, in the order of `paths`; each file has one.
-inline std::vector<FileDigestOutcome> CollectedFileDigests(std::span<const TextView> paths) {
-  CollectedOutcomes collected(paths);
+// Every file's outcome, in the order of `paths`, of files of at most
+// `longest` bytes; each file has one.
+inline std::vector<FileDigestOutcome> CollectedFileDigests(std::span<const TextView> paths,
+                                                           std::uint64_t longest = kAnyLength) {
+  CollectedOutcomes collected(paths, longest);
   StandardFileDigests(collected);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const FileDigestOutcome& outcome = collected.Outcomes()[i];

@@ -294,6 +294,17 @@ n = d.HashFiles(Array())
 Expect "HashFiles of no paths", Err.Number, UBound(n), -1
 Err.Clear
 
+' HashFilesUpTo: Null also for a file longer than Longest bytes.
+n = d.HashFilesUpTo(Array(abcPath, missing, emptyPath), 2)
+Expect "HashFilesUpTo of 2 bytes gives an array", Err.Number, LBound(n) & ":" & UBound(n), "0:2"
+Err.Clear
+Expect "HashFilesUpTo of 2 bytes leaves out the abc file", 0, IsNull(n(0)), True
+Expect "HashFilesUpTo of a missing file is Null", 0, IsNull(n(1)), True
+Expect "HashFilesUpTo of 2 bytes takes the empty file", 0, n(2), EMPTY_TEXT
+n = d.HashFilesUpTo(Array(abcPath), "3")
+Expect "HashFilesUpTo of the text 3", Err.Number, n(0), ABC
+Err.Clear
+
 ' Errors with their numbers and descriptions; after each, the state is as
 ' it was: TotalBytes 2 of "ab", Bytes and Base64 of "message digest", and
 ' finishing with "c" gives the digest of "abc".
@@ -366,6 +377,10 @@ n = d.HashFiles(abcPath)
 ExpectError "HashFiles of one path, not an array", Err.Number, Err.Description, 13, "Paths"
 Err.Clear
 ExpectStateKept "a path that is no array"
+n = d.HashFilesUpTo(Array(abcPath), -1)
+ExpectError "HashFilesUpTo of -1 bytes", Err.Number, Err.Description, 5, "Longest"
+Err.Clear
+ExpectStateKept "a negative length"
 r = d.HashText(d.Bytes)
 ExpectError "HashText of a byte array", Err.Number, Err.Description, 13, "Text is a byte array, not a text; HashBytes"
 Err.Clear

@@ -55,6 +55,11 @@ class DigestClient {
   // client of MD5 makes for it: for each path, in order, its 32 digits, or
   // the empty text where the result is Null.
   virtual CallStatus HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) = 0;
+  // HashFilesUpTo(Paths, Longest) of IDigest2, in the same way: the empty
+  // text also for a file of more than `longest` bytes. Error 438 when the
+  // module's Digest has no such member.
+  virtual CallStatus HashFilesUpTo(std::span<const TextView> paths, std::uint64_t longest,
+                                   std::vector<std::string>& digests) = 0;
 };
 
 }  // namespace corvanta::cli

@@ -220,25 +220,52 @@ bool WithinClassLimit(TextView path, DigestOutcome& outcome) {
   return false;
 }
 
-void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
-                            std::span<DigestOutcome> outcomes) {
-  std::vector<std::size_t> taken;  // the files that go to HashFiles
-  std::vector<TextView> paths;
+// The digests of the batch's files: for MD5's, through HashFilesUpTo with
+// MD5's limit, so that each file is opened once and its length comes from
+// that open; with a module whose Digest has no HashFilesUpTo, the files
+// within the limit by their names, through HashFiles.
+CallStatus BatchDigests(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
+                        std::span<DigestOutcome> outcomes, std::vector<std::size_t>& taken,
+                        std::vector<TextView>& paths, std::vector<std::string>& digests) {
   taken.reserve(files.size());
   paths.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     outcomes[i] = DigestOutcome();
+    taken.push_back(i);
+    paths.emplace_back(files[i].argument->text);
+  }
+  if (request.standard) {
     // The standard digest takes files of any size.
-    if (request.standard || WithinClassLimit(files[i].argument->text, outcomes[i])) {
+    return client.HashFiles(paths, digests);
+  }
+  CallStatus status = client.HashFilesUpTo(paths, static_cast<std::uint64_t>(kLongestMessage), digests);
+  if (status.number != 438) {
+    return status;
+  }
+  taken.clear();
+  paths.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (WithinClassLimit(files[i].argument->text, outcomes[i])) {
       taken.push_back(i);
       paths.emplace_back(files[i].argument->text);
     }
   }
   if (paths.empty()) {
+    digests.clear();
+    return {};
+  }
+  return client.HashFiles(paths, digests);
+}
+
+void DigestFileBatchOrThrow(DigestClient& client, std::span<const DigestInput> files, const DigestRequest& request,
+                            std::span<DigestOutcome> outcomes) {
+  std::vector<std::size_t> taken;  // the files that go to HashFiles
+  std::vector<TextView> paths;
+  std::vector<std::string> digests;
+  const CallStatus status = BatchDigests(client, files, request, outcomes, taken, paths, digests);
+  if (taken.empty()) {
     return;
   }
-  std::vector<std::string> digests;
-  const CallStatus status = client.HashFiles(paths, digests);
   if (status.Failed() || digests.size() != paths.size()) {
     // Without HashFiles (a module without the class Digest, say, or memory
     // for all the files at once), each file on its own as before.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The calls of IDigest that the client makes on an object of the class
-// Digest (--standard), and HashFiles for the batches of files of either
-// class: through the vtable, or by name through IDispatch.
+// Digest (--standard), and HashFiles or IDigest2's HashFilesUpTo for the
+// batches of files of either class: through the vtable, or by name through
+// IDispatch.
+#include <cstdint>
 #include <cstring>
 
+#include "component/identifiers.h"
 #include "module_digest_client.h"
 
 namespace corvanta::cli {
@@ -61,6 +64,16 @@ CallStatus ModuleDigestClient::Finish(std::string& digest) {
 }
 
 CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) {
+  return FileDigests(paths, nullptr, digests);
+}
+
+CallStatus ModuleDigestClient::HashFilesUpTo(std::span<const TextView> paths, std::uint64_t longest,
+                                             std::vector<std::string>& digests) {
+  return FileDigests(paths, &longest, digests);
+}
+
+CallStatus ModuleDigestClient::FileDigests(std::span<const TextView> paths, const std::uint64_t* longest,
+                                           std::vector<std::string>& digests) {
   digests.clear();
   if (digest_ == nullptr && filesDigest_ == nullptr) {
     filesDigest_ = classObject_.NewDigestObject();
@@ -69,9 +82,17 @@ CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::v
     }
   }
   IDigest* const target = digest_ != nullptr ? digest_ : filesDigest_;
+  IDigest2* upTo = nullptr;
+  if (longest != nullptr && binding_ == Binding::Vtable &&
+      FAILED(target->QueryInterface(IID_IDigest2, reinterpret_cast<void**>(&upTo)))) {
+    return {438, "the module's class Digest has no HashFilesUpTo"};
+  }
   // The paths as a vector of texts, which the array owns.
   SAFEARRAY* array = api_.CreateVector(VT_BSTR, 0, static_cast<ULONG>(paths.size()));
   if (array == nullptr) {
+    if (upTo != nullptr) {
+      upTo->Release();
+    }
     return OutOfMemory();
   }
   auto* elements = static_cast<BSTR*>(array->pvData);
@@ -80,18 +101,38 @@ CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::v
     // The null BSTR is the empty text.
     if (elements[i] == nullptr && !paths[i].empty()) {
       api_.DestroyArray(array);
+      if (upTo != nullptr) {
+        upTo->Release();
+      }
       return OutOfMemory();
     }
   }
-  VARIANT argument;
-  api_.InitVariant(&argument);
-  argument.vt = VT_ARRAY | VT_BSTR;
-  argument.parray = array;
+  VARIANT arguments[2];
+  api_.InitVariant(&arguments[0]);
+  api_.InitVariant(&arguments[1]);
+  arguments[0].vt = VT_ARRAY | VT_BSTR;
+  arguments[0].parray = array;
   VARIANT result;
   api_.InitVariant(&result);
-  CallStatus status = binding_ == Binding::Vtable ? StatusOf(target->HashFiles(argument, &result))
-                                                  : Invoke(target, OLESTR("HashFiles"), DISPATCH_METHOD,
-                                                           std::span<VARIANT>(&argument, 1), &result);
+  CallStatus status;
+  if (longest == nullptr) {
+    status = binding_ == Binding::Vtable
+                 ? StatusOf(target->HashFiles(arguments[0], &result))
+                 : Invoke(target, OLESTR("HashFiles"), DISPATCH_METHOD, std::span<VARIANT>(arguments, 1), &result);
+  } else {
+    // A double holds every length up to 2^53 exactly.
+    arguments[1].vt = VT_R8;
+    arguments[1].dblVal = static_cast<double>(*longest);
+    if (upTo != nullptr) {
+      status = StatusOf(upTo->HashFilesUpTo(arguments[0], arguments[1], &result));
+      upTo->Release();
+    } else {
+      status = Invoke(target, OLESTR("HashFilesUpTo"), DISPATCH_METHOD, std::span<VARIANT>(arguments, 2), &result);
+      if (status.number == static_cast<std::int32_t>(DISP_E_UNKNOWNNAME)) {
+        status = {438, "the module's class Digest has no HashFilesUpTo"};
+      }
+    }
+  }
   if (!status.Failed()) {
     if (result.vt != (VT_ARRAY | VT_VARIANT) || result.parray == nullptr ||
         result.parray->rgsabound[0].cElements != paths.size()) {
@@ -105,7 +146,7 @@ CallStatus ModuleDigestClient::HashFiles(std::span<const TextView> paths, std::v
     }
   }
   api_.ClearVariant(&result);
-  api_.ClearVariant(&argument);
+  api_.ClearVariant(&arguments[0]);
   return status;
 }
 

@@ -101,6 +101,8 @@ class ModuleDigestClient final : public DigestClient {
   CallStatus Update(std::span<const std::uint8_t> bytes) override;
   CallStatus Finish(std::string& digest) override;
   CallStatus HashFiles(std::span<const TextView> paths, std::vector<std::string>& digests) override;
+  CallStatus HashFilesUpTo(std::span<const TextView> paths, std::uint64_t longest,
+                           std::vector<std::string>& digests) override;
 
  private:
   friend class ModuleClassObject;
@@ -171,6 +173,9 @@ class ModuleDigestClient final : public DigestClient {
   CallStatus Md5TextRead(HRESULT (STDMETHODCALLTYPE _MD5::*member)(BSTR*), const OLECHAR* name, WORD flags,
                          std::string& text);
   std::string Ascii(BSTR text) const;
+  // HashFiles, or with `longest` HashFilesUpTo, on the object of Digest.
+  CallStatus FileDigests(std::span<const TextView> paths, const std::uint64_t* longest,
+                         std::vector<std::string>& digests);
 
   const ModuleClassObject& classObject_;
   ModuleApi api_;

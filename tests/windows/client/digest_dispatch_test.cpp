@@ -32,7 +32,7 @@ class DigestDispatch : public ::testing::TestWithParam<Route> {
     Ref<ITypeLib> library;
     ASSERT_EQ(LoadRegTypeLib(LIBID_CorvantaMD5Digest, 1, 0, 0, library.Out()), S_OK);
     Ref<ITypeInfo> dispatch;
-    ASSERT_EQ(library->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
+    ASSERT_EQ(library->GetTypeInfoOfGuid(IID_IDigest2, dispatch.Out()), S_OK);
     HREFTYPE reference = 0;
     ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
     ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable_.Out()), S_OK);
@@ -191,6 +191,22 @@ TEST_P(DigestDispatch, EveryRowOfTheTableAnswersByItsName) {
                             ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
                             EXPECT_EQ(element.Type(), VT_NULL);
                           }};
+
+  // abc.txt's 3 bytes are not more than 3; the file of 4 is.
+  const std::wstring abcdFile = folder.Write(L"abcd.txt", "abcd");
+  samples["HashFilesUpTo"] = {DISPATCH_METHOD,
+                              none,
+                              {TextArrayVariant({abcFile, abcdFile}, 1), LongVariant(3)},
+                              [](const VARIANT& result, IDigest&) {
+                                ASSERT_EQ(V_VT(&result), VT_ARRAY | VT_VARIANT);
+                                LONG index = 1;
+                                Variant element;
+                                ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
+                                EXPECT_EQ(TextOf(element.Get()), "900150983cd24fb0d6963f7d28e17f72");
+                                index = 2;
+                                ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
+                                EXPECT_EQ(element.Type(), VT_NULL);
+                              }};
 
   for (const MemberInfo& member : DigestMembers()) {
     const std::string key = std::string(member.name) + (member.kind == MemberKind::PropertyPut ? "=" : "");

@@ -7,6 +7,7 @@
 
 #include <cwctype>
 #include <string>
+#include <tuple>
 
 #include "component/digest_members.h"
 #include "component/member_table.h"
@@ -120,7 +121,7 @@ class DigestLibrary : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadTypeLibEx(LibraryPath().c_str(), REGKIND_NONE, library_.Out()), S_OK); }
 
-  void LoadInterface(Ref<ITypeInfo>& vtable) { LoadVtableHalf(library_.Get(), IID_IDigest, vtable); }
+  void LoadInterface(const IID& iid, Ref<ITypeInfo>& vtable) { LoadVtableHalf(library_.Get(), iid, vtable); }
 
   Ref<ITypeLib> library_;
 };
@@ -131,11 +132,13 @@ TEST_F(DigestLibrary, LibraryAttributesAndContents) {
   ASSERT_EQ(library_->GetDocumentation(-1, name.Out(), nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(Ascii(name), "CorvantaMD5Digest");
 
-  ASSERT_EQ(library_->GetTypeInfoCount(), 2u);
+  ASSERT_EQ(library_->GetTypeInfoCount(), 3u);
   TYPEKIND kind{};
-  ASSERT_EQ(library_->GetTypeInfoType(0, &kind), S_OK);
-  EXPECT_EQ(kind, TKIND_DISPATCH);
-  ASSERT_EQ(library_->GetTypeInfoType(1, &kind), S_OK);
+  for (const UINT index : {0u, 1u}) {
+    ASSERT_EQ(library_->GetTypeInfoType(index, &kind), S_OK);
+    EXPECT_EQ(kind, TKIND_DISPATCH) << index;
+  }
+  ASSERT_EQ(library_->GetTypeInfoType(2, &kind), S_OK);
   EXPECT_EQ(kind, TKIND_COCLASS);
   Ref<ITypeInfo> info;
   EXPECT_EQ(library_->GetTypeInfoOfGuid(IID__MD5, info.Out()), TYPE_E_ELEMENTNOTFOUND) << "_MD5 is not in it";
@@ -164,27 +167,44 @@ TEST_F(DigestLibrary, ResourceOneIsStillTheLibraryOfMd5Alone) {
   EXPECT_EQ(LoadTypeLibEx((ModulePath() + L"\\3").c_str(), REGKIND_NONE, third.Out()), TYPE_E_CANTLOADLIBRARY);
 }
 
+// IDigest on IDispatch, and IDigest2 on IDigest with the rows after its
+// base's, up to the table's last slot.
 TEST_F(DigestLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
-  Ref<ITypeInfo> vtable;
-  ASSERT_NO_FATAL_FAILURE(LoadInterface(vtable));
-  const TypeAttributes attributes(vtable.Get());
-  ASSERT_TRUE(attributes);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest));
-  EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
-  EXPECT_EQ(attributes->wTypeFlags, kInterfaceFlags);
-  EXPECT_EQ(attributes->wMajorVerNum, 1);
-  EXPECT_EQ(attributes->wMinorVerNum, 0);
-  EXPECT_EQ(attributes->cFuncs, DigestMembers().size());
-  EXPECT_EQ(attributes->cVars, 0);
+  struct Interface {
+    const IID* iid;
+    const char* name;
+    const IID* base;
+  };
+  for (const Interface& i :
+       {Interface{&IID_IDigest, "IDigest", &IID_IDispatch}, Interface{&IID_IDigest2, "IDigest2", &IID_IDigest}}) {
+    SCOPED_TRACE(i.name);
+    Ref<ITypeInfo> vtable;
+    ASSERT_NO_FATAL_FAILURE(LoadInterface(*i.iid, vtable));
+    const TypeAttributes attributes(vtable.Get());
+    ASSERT_TRUE(attributes);
+    EXPECT_TRUE(IsEqualGUID(attributes->guid, *i.iid));
+    EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
+    EXPECT_EQ(attributes->wTypeFlags, kInterfaceFlags);
+    EXPECT_EQ(attributes->wMajorVerNum, 1);
+    EXPECT_EQ(attributes->wMinorVerNum, 0);
+    const auto own = RowsDeclaredBy(vtable.Get(), DigestMembers());
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(attributes->cFuncs, own.size());
+    EXPECT_EQ(attributes->cVars, 0);
+    EXPECT_EQ(attributes->cbSizeVft, (own.back().slot + 1) * sizeof(void*));
+    ASSERT_EQ(attributes->cImplTypes, 1);
+    HREFTYPE reference = 0;
+    ASSERT_EQ(vtable->GetRefTypeOfImplType(0, &reference), S_OK);
+    Ref<ITypeInfo> base;
+    ASSERT_EQ(vtable->GetRefTypeInfo(reference, base.Out()), S_OK);
+    const TypeAttributes baseAttributes(base.Get());
+    EXPECT_TRUE(IsEqualGUID(baseAttributes->guid, *i.base));
+    EXPECT_EQ(NameOf(vtable.Get(), MEMBERID_NIL), i.name);
+  }
+  Ref<ITypeInfo> last;
+  ASSERT_NO_FATAL_FAILURE(LoadInterface(IID_IDigest2, last));
+  const TypeAttributes attributes(last.Get());
   EXPECT_EQ(attributes->cbSizeVft, (DigestMembers().back().slot + 1) * sizeof(void*));
-  ASSERT_EQ(attributes->cImplTypes, 1);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(vtable->GetRefTypeOfImplType(0, &reference), S_OK);
-  Ref<ITypeInfo> base;
-  ASSERT_EQ(vtable->GetRefTypeInfo(reference, base.Out()), S_OK);
-  const TypeAttributes baseAttributes(base.Get());
-  EXPECT_TRUE(IsEqualGUID(baseAttributes->guid, IID_IDispatch));
-  EXPECT_EQ(NameOf(vtable.Get(), MEMBERID_NIL), "IDigest");
 }
 
 // The names of every function of the vtable half against the row of the
@@ -193,9 +213,11 @@ TEST_F(DigestLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
 // parameters'; a put shares its DISPID with the get, whose names GetNames
 // gives. Each is a pure virtual stdcall function.
 TEST_F(DigestLibrary, InterfaceNamesAreThoseOfTheMemberTable) {
-  Ref<ITypeInfo> vtable;
-  ASSERT_NO_FATAL_FAILURE(LoadInterface(vtable));
-  ExpectNamesOfMembers(vtable.Get(), DigestMembers());
+  for (const IID* iid : {&IID_IDigest, &IID_IDigest2}) {
+    Ref<ITypeInfo> vtable;
+    ASSERT_NO_FATAL_FAILURE(LoadInterface(*iid, vtable));
+    ExpectNamesOfMembers(vtable.Get(), RowsDeclaredBy(vtable.Get(), DigestMembers()));
+  }
 }
 
 TEST_F(DigestLibrary, ClassIsCreatableWithInterfaceDefault) {
@@ -205,16 +227,20 @@ TEST_F(DigestLibrary, ClassIsCreatableWithInterfaceDefault) {
   ASSERT_TRUE(attributes);
   EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
   EXPECT_EQ(attributes->wTypeFlags, TYPEFLAG_FCANCREATE);
-  ASSERT_EQ(attributes->cImplTypes, 1);
-  INT flags = 0;
-  ASSERT_EQ(coclass->GetImplTypeFlags(0, &flags), S_OK);
-  EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &reference), S_OK);
-  Ref<ITypeInfo> implemented;
-  ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Out()), S_OK);
-  const TypeAttributes implementedAttributes(implemented.Get());
-  EXPECT_TRUE(IsEqualGUID(implementedAttributes->guid, IID_IDigest));
+  // IDigest2 the default, IDigest beside it for the clients that ask for it.
+  ASSERT_EQ(attributes->cImplTypes, 2);
+  for (const auto& [index, iid, expectedFlags] :
+       {std::tuple{0u, &IID_IDigest2, IMPLTYPEFLAG_FDEFAULT}, std::tuple{1u, &IID_IDigest, 0}}) {
+    INT flags = -1;
+    ASSERT_EQ(coclass->GetImplTypeFlags(index, &flags), S_OK);
+    EXPECT_EQ(flags, expectedFlags) << index;
+    HREFTYPE reference = 0;
+    ASSERT_EQ(coclass->GetRefTypeOfImplType(index, &reference), S_OK);
+    Ref<ITypeInfo> implemented;
+    ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Out()), S_OK);
+    const TypeAttributes implementedAttributes(implemented.Get());
+    EXPECT_TRUE(IsEqualGUID(implementedAttributes->guid, *iid)) << index;
+  }
   EXPECT_EQ(NameOf(coclass.Get(), MEMBERID_NIL), "Digest");
 }
 
@@ -227,7 +253,7 @@ TEST_F(DigestLibrary, ObjectServesTheInterfaceTypeInformation) {
   Ref<ITypeInfo> info;
   ASSERT_EQ(object->GetTypeInfo(0, 0, info.Out()), S_OK);
   const TypeAttributes attributes(info.Get());
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest));
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest2));
   Ref<ITypeLib> containing;
   UINT index = 0;
   ASSERT_EQ(info->GetContainingTypeLib(containing.Out(), &index), S_OK);

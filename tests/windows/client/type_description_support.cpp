@@ -187,6 +187,25 @@ void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable) {
   ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
 }
 
+std::span<const MemberInfo> RowsDeclaredBy(ITypeInfo* vtable, std::span<const MemberInfo> members) {
+  const TypeAttributes attributes(vtable);
+  if (!attributes) {
+    ADD_FAILURE() << "no attributes";
+    return {};
+  }
+  const std::size_t end = attributes->cbSizeVft / sizeof(void*);
+  const std::size_t first = end - attributes->cFuncs;
+  std::size_t begin = 0;
+  while (begin < members.size() && members[begin].slot < first) {
+    ++begin;
+  }
+  std::size_t last = begin;
+  while (last < members.size() && members[last].slot < end) {
+    ++last;
+  }
+  return members.subspan(begin, last - begin);
+}
+
 void ExpectLibraryAttributes(ITypeLib* library, const GUID& libid) {
   TLIBATTR* attributes = nullptr;
   ASSERT_EQ(library->GetLibAttr(&attributes), S_OK);

@@ -68,6 +68,11 @@ std::string TypeText(const TYPEDESC& type);
 // The vtable half of the dual interface `iid` of `library`.
 void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable);
 
+// The rows of `members` whose slots the vtable half `vtable` declares
+// itself (its last cFuncs slots), not those of the interface it derives
+// from.
+std::span<const MemberInfo> RowsDeclaredBy(ITypeInfo* vtable, std::span<const MemberInfo> members);
+
 // The attributes of one of the module's libraries: `libid`, version 1.0,
 // no locale, the module's system kind, and no flags of its own (the loader
 // adds the one that says it came from a file).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "component/digest_members.h"
 #include "component/md5_members.h"
@@ -171,32 +172,45 @@ TEST_F(DigestTypeLibrary, IsItsOwnLibraryWithTheInterfaceAndTheClass) {
   EXPECT_EQ(attributes->wMajorVerNum, 1);
   EXPECT_EQ(attributes->wMinorVerNum, 0);
   library_->ReleaseTLibAttr(attributes);
-  ASSERT_EQ(library_->GetTypeInfoCount(), 2u);
+  ASSERT_EQ(library_->GetTypeInfoCount(), 3u);
   Ref<ITypeInfo> coclass;
   ASSERT_EQ(library_->GetTypeInfoOfGuid(CLSID_Digest, coclass.Out()), S_OK);
   const TypeAttributes classAttributes(coclass.Get());
   EXPECT_EQ(classAttributes->wTypeFlags, TYPEFLAG_FCANCREATE);
   EXPECT_EQ(DocumentationOf(coclass.Get(), MEMBERID_NIL).name, "Digest");
-  Ref<ITypeInfo> dispatch;
-  ASSERT_EQ(library_->GetTypeInfoOfGuid(IID_IDigest, dispatch.Out()), S_OK);
-  const TypeAttributes dispatchAttributes(dispatch.Get());
-  EXPECT_EQ(dispatchAttributes->typekind, TKIND_DISPATCH);
-  EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
-  EXPECT_EQ(DocumentationOf(dispatch.Get(), MEMBERID_NIL).name, "IDigest");
+  for (const auto& [iid, name] : {std::pair{&IID_IDigest, "IDigest"}, std::pair{&IID_IDigest2, "IDigest2"}}) {
+    Ref<ITypeInfo> dispatch;
+    ASSERT_EQ(library_->GetTypeInfoOfGuid(*iid, dispatch.Out()), S_OK) << name;
+    const TypeAttributes dispatchAttributes(dispatch.Get());
+    EXPECT_EQ(dispatchAttributes->typekind, TKIND_DISPATCH) << name;
+    EXPECT_NE(dispatchAttributes->wTypeFlags & TYPEFLAG_FDUAL, 0) << name;
+    EXPECT_EQ(DocumentationOf(dispatch.Get(), MEMBERID_NIL).name, name);
+  }
 }
 
+// IDigest's vtable half declares the first rows of the member table and
+// IDigest2's, which derives from it, the rest, up to the last slot.
 TEST_F(DigestTypeLibrary, InterfaceMembersAreThoseOfTheMemberTable) {
-  Ref<ITypeInfo> vtable;
-  ASSERT_NO_FATAL_FAILURE(LoadVtableHalf(library_.Get(), IID_IDigest, vtable));
   const auto members = DigestMembers();
-  const TypeAttributes attributes(vtable.Get());
-  ASSERT_TRUE(attributes);
-  ASSERT_EQ(attributes->cFuncs, members.size());
-  EXPECT_EQ(attributes->cbSizeVft, (members.back().slot + 1) * sizeof(void*));
-  // The vtable half carries the dual interface's flags.
-  EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
-  EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
-  ExpectSignaturesOfMembers(vtable.Get(), members, Passing::ByValue);
+  std::size_t declared = 0;
+  for (const auto& [iid, name] : {std::pair{&IID_IDigest, "IDigest"}, std::pair{&IID_IDigest2, "IDigest2"}}) {
+    SCOPED_TRACE(name);
+    Ref<ITypeInfo> vtable;
+    ASSERT_NO_FATAL_FAILURE(LoadVtableHalf(library_.Get(), *iid, vtable));
+    const TypeAttributes attributes(vtable.Get());
+    ASSERT_TRUE(attributes);
+    const auto own = RowsDeclaredBy(vtable.Get(), members);
+    ASSERT_EQ(attributes->cFuncs, own.size());
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.data(), members.data() + declared) << "the rows that follow the base's";
+    declared += own.size();
+    EXPECT_EQ(attributes->cbSizeVft, (own.back().slot + 1) * sizeof(void*));
+    // The vtable half carries the dual interface's flags.
+    EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION, 0);
+    EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FDUAL, 0);
+    ExpectSignaturesOfMembers(vtable.Get(), own, Passing::ByValue);
+  }
+  EXPECT_EQ(declared, members.size());
 }
 
 TEST_F(DigestTypeLibrary, ObjectServesItsOwnTypeInformation) {
@@ -205,7 +219,7 @@ TEST_F(DigestTypeLibrary, ObjectServesItsOwnTypeInformation) {
   Ref<ITypeInfo> info;
   ASSERT_EQ(object->GetTypeInfo(0, 0, info.Out()), S_OK);
   const TypeAttributes attributes(info.Get());
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest));
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDigest2));
 }
 
 }  // namespace
