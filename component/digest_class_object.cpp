@@ -562,19 +562,22 @@ HRESULT DigestClassObject::get_TotalBytes(double* result) {
   return ReportStatus(S_OK);
 }
 
+HRESULT DigestClassObject::FileDigests(const VARIANT& paths, const VARIANT* longest, VARIANT* result) {
+  const ArgumentPaths files(paths);
+  const std::uint64_t most = longest == nullptr ? kAnyLength : LongestBytes(*longest);
+  FileDigestsResult digests(files, uppercase_ ? HexCase::Upper : HexCase::Lower, most);
+  ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
+  result->vt = VT_ARRAY | VT_VARIANT;
+  result->parray = digests.Release();
+  return S_OK;
+}
+
 HRESULT DigestClassObject::HashFiles(VARIANT Paths, VARIANT* result) {
   if (result == nullptr) {
     return NullPointer();
   }
   VariantInit(result);
-  return RunDigestMember([&] {
-    const ArgumentPaths paths(Paths);
-    FileDigestsResult digests(paths, uppercase_ ? HexCase::Upper : HexCase::Lower);
-    ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
-    result->vt = VT_ARRAY | VT_VARIANT;
-    result->parray = digests.Release();
-    return S_OK;
-  });
+  return RunDigestMember([&] { return FileDigests(Paths, nullptr, result); });
 }
 
 HRESULT DigestClassObject::HashFilesUpTo(VARIANT Paths, VARIANT Longest, VARIANT* result) {
@@ -582,17 +585,7 @@ HRESULT DigestClassObject::HashFilesUpTo(VARIANT Paths, VARIANT Longest, VARIANT
     return NullPointer();
   }
   VariantInit(result);
-  return RunDigestMember(
-      [&] {
-        const ArgumentPaths paths(Paths);
-        const std::uint64_t longest = LongestBytes(Longest);
-        FileDigestsResult digests(paths, uppercase_ ? HexCase::Upper : HexCase::Lower, longest);
-        ReadingArgument("Paths", [&] { StandardFileDigests(digests); });
-        result->vt = VT_ARRAY | VT_VARIANT;
-        result->parray = digests.Release();
-        return S_OK;
-      },
-      kDigest2ErrorOrigin);
+  return RunDigestMember([&] { return FileDigests(Paths, &Longest, result); }, kDigest2ErrorOrigin);
 }
 
 }  // namespace corvanta

@@ -94,6 +94,10 @@ class DigestClassObject final : public DigestClassObjectBase {
   // digest; on failure nothing changes.
   HRESULT ReturnDigest(const Md5Bytes& digest, BSTR* result);
 
+  // HashFiles' result for `paths`, of files of at most `longest` bytes
+  // (HashFilesUpTo's argument; any length when null).
+  HRESULT FileDigests(const VARIANT& paths, const VARIANT* longest, VARIANT* result);
+
   StreamedMessage message_;
   std::optional<Md5Bytes> last_;
   bool uppercase_ = false;
