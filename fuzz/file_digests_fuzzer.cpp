@@ -8,10 +8,12 @@
 // HashFile gives that path alone: its digest, OpenSSL's digest of the
 // file's bytes; or Null where HashFile fails, with one of the documented
 // numbers. The result must have the argument's bounds, and HashFiles must
-// leave the last digest as it was.
+// leave the last digest as it was. HashFilesUpTo of the same paths, with a
+// most number of bytes around the files' sizes, must give HashFiles'
+// element for each file of at most that many bytes and Null for the rest.
 //
 // Input: a count of files, each file's size and contents, then a count of
-// paths and the choice of each.
+// paths and the choice of each, then the most number of bytes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,7 @@ class Session {
       std::ofstream(path, std::ios::binary | std::ios::trunc)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       files_.push_back(TextOf(path.string()));
+      sizes_.push_back(bytes.size());
       contents_.push_back(ReferenceBytesOf(bytes.data(), bytes.size()));
     }
     const Text failing[] = {
@@ -202,14 +205,57 @@ class Session {
       }
       SysFreeString(alone);
     }
+    RequireUpTo(argument, result, fileOf);
     VariantClear(&result);
     VariantClear(&argument);
   }
 
  private:
+  // HashFilesUpTo of `argument` against HashFiles' `all`: the same element
+  // for a file of at most the most bytes, Null for a longer one and for a
+  // failing path.
+  void RequireUpTo(const VARIANT& argument, const VARIANT& all, const std::vector<int>& fileOf) {
+    const std::size_t around = sizes_[input_.Byte() % sizes_.size()];
+    const std::uint8_t offset = input_.Byte() % 3;
+    const double longest = offset == 0 ? static_cast<double>(around) - (around > 0 ? 1 : 0)
+                                       : static_cast<double>(around) + (offset == 1 ? 0 : 1);
+    IDigest2* upTo = nullptr;
+    RequireEqual(object_->QueryInterface(IID_IDigest2, reinterpret_cast<void**>(&upTo)), S_OK, "IDigest2");
+    VARIANT most;
+    VariantInit(&most);
+    most.vt = VT_R8;
+    most.dblVal = longest;
+    VARIANT result;
+    VariantInit(&result);
+    RequireEqual(upTo->HashFilesUpTo(argument, most, &result), S_OK, "HashFilesUpTo");
+    upTo->Release();
+    Require(result.vt == (VT_ARRAY | VT_VARIANT), "HashFilesUpTo gives an array of variants");
+    RequireEqual(result.parray->rgsabound[0].lLbound, all.parray->rgsabound[0].lLbound, "its lower bound");
+    RequireEqual(result.parray->rgsabound[0].cElements, all.parray->rgsabound[0].cElements, "its length");
+    const auto* elements = static_cast<const VARIANT*>(result.parray->pvData);
+    const auto* allElements = static_cast<const VARIANT*>(all.parray->pvData);
+    for (std::size_t i = 0; i < fileOf.size(); ++i) {
+      const std::string where = "HashFilesUpTo(" + std::to_string(longest) + ") element " + std::to_string(i);
+      const bool taken = fileOf[i] >= 0 && static_cast<double>(sizes_[static_cast<std::size_t>(fileOf[i])]) <= longest;
+      if (taken) {
+        Require(elements[i].vt == VT_BSTR, where + ": Null for a file within the most bytes");
+        RequireEqual(AsciiOf(elements[i].bstrVal), AsciiOf(allElements[i].bstrVal), where + ": against HashFiles");
+      } else if (fileOf[i] >= 0) {
+        RequireEqual(elements[i].vt, VT_NULL, where + ": a digest of a longer file");
+      } else if (elements[i].vt != VT_NULL) {
+        // A path that fails for others (the file that may not be read, as
+        // root) is a file all the same: what HashFiles gave, when in.
+        Require(elements[i].vt == VT_BSTR && allElements[i].vt == VT_BSTR, where + ": neither Null nor a digest");
+        RequireEqual(AsciiOf(elements[i].bstrVal), AsciiOf(allElements[i].bstrVal), where + ": against HashFiles");
+      }
+    }
+    VariantClear(&result);
+  }
+
   FuzzInput& input_;
   IDigest* object_;
   std::vector<Text> files_;
+  std::vector<std::size_t> sizes_;
   std::vector<std::array<std::uint8_t, 16>> contents_;
 };
 
