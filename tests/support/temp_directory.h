@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <winioctl.h>
+#endif
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,11 +59,31 @@ class TempDirectory {
     return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 
-  // A file of `length` zero bytes, made by setting its length: sparse
-  // where the file system allows, so that it takes no room on the disk.
+  // A file of `length` zero bytes that takes no room on the disk: on
+  // Windows marked sparse and ended by its last byte written (setting the
+  // length of a file there makes room for all of it, and Wine refuses a
+  // length beyond the disk's free space); elsewhere by setting its length.
   std::filesystem::path Sparse(const std::filesystem::path& name, std::uintmax_t length) const {
     const std::filesystem::path file = Write(name, std::string_view());
+#if defined(_WIN32)
+    if (length > 0) {
+      HANDLE handle =
+          CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file;
+      DWORD returned = 0;
+      DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+      LARGE_INTEGER last;
+      last.QuadPart = static_cast<LONGLONG>(length - 1);
+      const char zero = 0;
+      DWORD written = 0;
+      EXPECT_TRUE(SetFilePointerEx(handle, last, nullptr, FILE_BEGIN) &&
+                  WriteFile(handle, &zero, 1, &written, nullptr) && written == 1)
+          << file << ": error " << GetLastError();
+      CloseHandle(handle);
+    }
+#else
     std::filesystem::resize_file(file, length);
+#endif
     return file;
   }
 
