@@ -9,9 +9,12 @@ install_missing_packages() {
   local wanted=() missing=() pkg
   mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$@" | tr -d ' \t' | sort -u)
   for pkg in "${wanted[@]}"; do
-    if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
-      missing+=("$pkg")
-    fi
+    # A package whose triggers another installation has yet to run (as
+    # man-db's while any package with a manual page goes in) is installed.
+    case "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" in
+      "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+      *) missing+=("$pkg") ;;
+    esac
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
@@ -25,5 +28,8 @@ install_missing_packages() {
     *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
   esac
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another installation under way (a test's dpkg --purge, say) holds the
+  # lock for a while: wait for it rather than fail.
+  apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
