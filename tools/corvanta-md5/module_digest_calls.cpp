@@ -82,17 +82,20 @@ CallStatus ModuleDigestClient::FileDigests(std::span<const TextView> paths, cons
     }
   }
   IDigest* const target = digest_ != nullptr ? digest_ : filesDigest_;
-  IDigest2* upTo = nullptr;
-  if (longest != nullptr && binding_ == Binding::Vtable &&
-      FAILED(target->QueryInterface(IID_IDigest2, reinterpret_cast<void**>(&upTo)))) {
-    return {438, "the module's class Digest has no HashFilesUpTo"};
+  if (longest != nullptr && binding_ == Binding::Vtable) {
+    if (!askedForDigest2_) {
+      askedForDigest2_ = true;
+      if (FAILED(target->QueryInterface(IID_IDigest2, reinterpret_cast<void**>(&filesDigest2_)))) {
+        filesDigest2_ = nullptr;
+      }
+    }
+    if (filesDigest2_ == nullptr) {
+      return {438, "the module's class Digest has no HashFilesUpTo"};
+    }
   }
   // The paths as a vector of texts, which the array owns.
   SAFEARRAY* array = api_.CreateVector(VT_BSTR, 0, static_cast<ULONG>(paths.size()));
   if (array == nullptr) {
-    if (upTo != nullptr) {
-      upTo->Release();
-    }
     return OutOfMemory();
   }
   auto* elements = static_cast<BSTR*>(array->pvData);
@@ -101,9 +104,6 @@ CallStatus ModuleDigestClient::FileDigests(std::span<const TextView> paths, cons
     // The null BSTR is the empty text.
     if (elements[i] == nullptr && !paths[i].empty()) {
       api_.DestroyArray(array);
-      if (upTo != nullptr) {
-        upTo->Release();
-      }
       return OutOfMemory();
     }
   }
@@ -123,9 +123,8 @@ CallStatus ModuleDigestClient::FileDigests(std::span<const TextView> paths, cons
     // A double holds every length up to 2^53 exactly.
     arguments[1].vt = VT_R8;
     arguments[1].dblVal = static_cast<double>(*longest);
-    if (upTo != nullptr) {
-      status = StatusOf(upTo->HashFilesUpTo(arguments[0], arguments[1], &result));
-      upTo->Release();
+    if (binding_ == Binding::Vtable) {
+      status = StatusOf(filesDigest2_->HashFilesUpTo(arguments[0], arguments[1], &result));
     } else {
       status = Invoke(target, OLESTR("HashFilesUpTo"), DISPATCH_METHOD, std::span<VARIANT>(arguments, 2), &result);
       if (status.number == static_cast<std::int32_t>(DISP_E_UNKNOWNNAME)) {

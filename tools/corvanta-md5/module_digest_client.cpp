@@ -150,6 +150,9 @@ ModuleDigestClient::ModuleDigestClient(const ModuleClassObject& classObject, Mod
     : classObject_(classObject), api_(api), object_(md5), digest_(digest), binding_(binding) {}
 
 ModuleDigestClient::~ModuleDigestClient() {
+  if (filesDigest2_ != nullptr) {
+    filesDigest2_->Release();
+  }
   if (filesDigest_ != nullptr) {
     filesDigest_->Release();
   }

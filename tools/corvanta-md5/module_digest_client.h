@@ -182,6 +182,9 @@ class ModuleDigestClient final : public DigestClient {
   _MD5* object_;                    // the object of MD5, or null
   IDigest* digest_;                 // the object of Digest, or null
   IDigest* filesDigest_ = nullptr;  // the Digest of an object of MD5's batches, made by the first
+  // HashFilesUpTo's interface of the batches' Digest, asked for once.
+  IDigest2* filesDigest2_ = nullptr;
+  bool askedForDigest2_ = false;
   Binding binding_;
 };
 
