@@ -331,7 +331,7 @@ class ArgumentPaths {
 // the file's: the call fails as HashFile on it would.
 class FileDigestsResult final : public ManyFiles {
  public:
-  FileDigestsResult(const ArgumentPaths& paths, HexCase letters, std::uint64_t longest = kAnyLength)
+  FileDigestsResult(const ArgumentPaths& paths, HexCase letters, std::uint64_t longest)
       : paths_(paths),
         letters_(letters),
         longest_(longest),

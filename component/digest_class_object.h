@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A Digest object: the standard MD5 of RFC 1321 behind IDigest2 (with
-// IDigest, IDispatch and IUnknown) and ISupportErrorInfo, freed when its last
-// reference goes. It holds the streamed message (Reset, Update,
+// IDigest, IDispatch and IUnknown) and ISupportErrorInfo, freed when its
+// last reference goes. It holds the streamed message (Reset, Update,
 // UpdateText, Finish; with a high surrogate that may wait there for its
 // low half), the last digest that a member returned (Bytes,
 // Base64) and the case of the hexadecimal digits (Uppercase); the

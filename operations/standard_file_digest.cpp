@@ -172,10 +172,6 @@ class FileMessages : public MessageSource {
       const std::size_t place = next_;
       try {
         Open(slot, files_.PathAt(place));
-        if ((*slots_[slot].file).LengthAtOpen() > longest_) {
-          Close(slots_[slot]);
-          RaiseTooLong(files_.PathAt(place), longest_);
-        }
       } catch (const RuntimeError& error) {
         if (error.Number() == ErrorNumber::TooManyFiles && open_ > 0) {
           return std::nullopt;
@@ -230,12 +226,18 @@ class FileMessages : public MessageSource {
     return slot;
   }
 
+  // Opens the file at `path` in `slot`; one longer than the most bytes is
+  // closed again, error 6.
   void Open(std::size_t slot, TextView path) {
     // The path stays valid until the file's outcome, which comes after
     // its close.
     slots_[slot].file.Open(KeptPath{path}, open_ == 0);
     slots_[slot].read = 0;
     ++open_;
+    if ((*slots_[slot].file).LengthAtOpen() > longest_) {
+      Close(slots_[slot]);
+      RaiseTooLong(path, longest_);
+    }
   }
 
   void Close(Slot& slot) {
