@@ -178,35 +178,24 @@ TEST_P(DigestDispatch, EveryRowOfTheTableAnswersByItsName) {
                              ASSERT_EQ(V_VT(&result), VT_R8);
                              EXPECT_EQ(V_R8(&result), 3.0);
                            }};
-  samples["HashFiles"] = {DISPATCH_METHOD,
-                          none,
-                          {TextArrayVariant({abcFile, folder.PathOf(L"missing.txt")}, 1)},
-                          [](const VARIANT& result, IDigest&) {
-                            ASSERT_EQ(V_VT(&result), VT_ARRAY | VT_VARIANT);
-                            LONG index = 1;
-                            Variant element;
-                            ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
-                            EXPECT_EQ(TextOf(element.Get()), "900150983cd24fb0d6963f7d28e17f72");
-                            index = 2;
-                            ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
-                            EXPECT_EQ(element.Type(), VT_NULL);
-                          }};
+  // An array from 1 of abc's digest, then Null.
+  const auto abcThenNull = [](const VARIANT& result, IDigest&) {
+    ASSERT_EQ(V_VT(&result), VT_ARRAY | VT_VARIANT);
+    LONG index = 1;
+    Variant element;
+    ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
+    EXPECT_EQ(TextOf(element.Get()), "900150983cd24fb0d6963f7d28e17f72");
+    index = 2;
+    ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
+    EXPECT_EQ(element.Type(), VT_NULL);
+  };
+  samples["HashFiles"] = {
+      DISPATCH_METHOD, none, {TextArrayVariant({abcFile, folder.PathOf(L"missing.txt")}, 1)}, abcThenNull};
 
   // abc.txt's 3 bytes are not more than 3; the file of 4 is.
   const std::wstring abcdFile = folder.Write(L"abcd.txt", "abcd");
-  samples["HashFilesUpTo"] = {DISPATCH_METHOD,
-                              none,
-                              {TextArrayVariant({abcFile, abcdFile}, 1), LongVariant(3)},
-                              [](const VARIANT& result, IDigest&) {
-                                ASSERT_EQ(V_VT(&result), VT_ARRAY | VT_VARIANT);
-                                LONG index = 1;
-                                Variant element;
-                                ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
-                                EXPECT_EQ(TextOf(element.Get()), "900150983cd24fb0d6963f7d28e17f72");
-                                index = 2;
-                                ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result), &index, element.Out()), S_OK);
-                                EXPECT_EQ(element.Type(), VT_NULL);
-                              }};
+  samples["HashFilesUpTo"] = {
+      DISPATCH_METHOD, none, {TextArrayVariant({abcFile, abcdFile}, 1), LongVariant(3)}, abcThenNull};
 
   for (const MemberInfo& member : DigestMembers()) {
     const std::string key = std::string(member.name) + (member.kind == MemberKind::PropertyPut ? "=" : "");

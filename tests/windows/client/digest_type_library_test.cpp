@@ -193,10 +193,8 @@ TEST_F(DigestLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
     EXPECT_EQ(attributes->cVars, 0);
     EXPECT_EQ(attributes->cbSizeVft, (own.back().slot + 1) * sizeof(void*));
     ASSERT_EQ(attributes->cImplTypes, 1);
-    HREFTYPE reference = 0;
-    ASSERT_EQ(vtable->GetRefTypeOfImplType(0, &reference), S_OK);
     Ref<ITypeInfo> base;
-    ASSERT_EQ(vtable->GetRefTypeInfo(reference, base.Out()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(LoadImplementedType(vtable.Get(), 0, base));
     const TypeAttributes baseAttributes(base.Get());
     EXPECT_TRUE(IsEqualGUID(baseAttributes->guid, *i.base));
     EXPECT_EQ(NameOf(vtable.Get(), MEMBERID_NIL), i.name);
@@ -234,10 +232,8 @@ TEST_F(DigestLibrary, ClassIsCreatableWithInterfaceDefault) {
     INT flags = -1;
     ASSERT_EQ(coclass->GetImplTypeFlags(index, &flags), S_OK);
     EXPECT_EQ(flags, expectedFlags) << index;
-    HREFTYPE reference = 0;
-    ASSERT_EQ(coclass->GetRefTypeOfImplType(index, &reference), S_OK);
     Ref<ITypeInfo> implemented;
-    ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Out()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(LoadImplementedType(coclass.Get(), index, implemented));
     const TypeAttributes implementedAttributes(implemented.Get());
     EXPECT_TRUE(IsEqualGUID(implementedAttributes->guid, *iid)) << index;
   }

@@ -187,6 +187,12 @@ void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable) {
   ASSERT_EQ(dispatch->GetRefTypeInfo(reference, vtable.Out()), S_OK);
 }
 
+void LoadImplementedType(ITypeInfo* info, UINT index, Ref<ITypeInfo>& implemented) {
+  HREFTYPE reference = 0;
+  ASSERT_EQ(info->GetRefTypeOfImplType(index, &reference), S_OK);
+  ASSERT_EQ(info->GetRefTypeInfo(reference, implemented.Out()), S_OK);
+}
+
 std::span<const MemberInfo> RowsDeclaredBy(ITypeInfo* vtable, std::span<const MemberInfo> members) {
   const TypeAttributes attributes(vtable);
   if (!attributes) {

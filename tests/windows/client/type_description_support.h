@@ -68,6 +68,10 @@ std::string TypeText(const TYPEDESC& type);
 // The vtable half of the dual interface `iid` of `library`.
 void LoadVtableHalf(ITypeLib* library, const IID& iid, Ref<ITypeInfo>& vtable);
 
+// The type that `info` implements or derives from at `index` (a class's
+// interface, an interface's base).
+void LoadImplementedType(ITypeInfo* info, UINT index, Ref<ITypeInfo>& implemented);
+
 // The rows of `members` whose slots the vtable half `vtable` declares
 // itself (its last cFuncs slots), not those of the interface it derives
 // from.

@@ -74,10 +74,8 @@ TEST_F(TypeLibrary, InterfaceIsADualOleAutomationInterfaceOnIDispatch) {
   ASSERT_EQ(attributes->cImplTypes, 1);
 
   // The base is IDispatch from the platform's OLE Automation library 2.0.
-  HREFTYPE reference = 0;
-  ASSERT_EQ(vtable->GetRefTypeOfImplType(0, &reference), S_OK);
   Ref<ITypeInfo> base;
-  ASSERT_EQ(vtable->GetRefTypeInfo(reference, base.Out()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadImplementedType(vtable.Get(), 0, base));
   const TypeAttributes baseAttributes(base.Get());
   EXPECT_TRUE(IsEqualGUID(baseAttributes->guid, IID_IDispatch));
   Ref<ITypeLib> imported;
@@ -130,10 +128,8 @@ TEST_F(TypeLibrary, ClassIsCreatableWithInterfaceDefault) {
   INT flags = 0;
   ASSERT_EQ(coclass->GetImplTypeFlags(0, &flags), S_OK);
   EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &reference), S_OK);
   Ref<ITypeInfo> implemented;
-  ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Out()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadImplementedType(coclass.Get(), 0, implemented));
   const TypeAttributes implementedAttributes(implemented.Get());
   EXPECT_TRUE(IsEqualGUID(implementedAttributes->guid, IID__MD5));
   EXPECT_EQ(DocumentationOf(coclass.Get(), MEMBERID_NIL).name, "MD5");
